@@ -1,0 +1,82 @@
+// The fatal report: system log, the error log file "apierr.log", and a message
+// for the person at the terminal, each as the options allow.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "err/errors.hpp"
+#include "platform/platform.hpp"
+
+namespace quelvor {
+
+namespace {
+
+constexpr const char kModuleName[] = "quelvorlib";
+constexpr const char kLogName[] = "apierr.log";
+
+// Builds "<dir>/apierr.log" into out; false when it does not fit. A path that
+// is too long is refused rather than cut into another path.
+bool log_path(char* out, std::size_t n, const platform::Options& opt) {
+    char dir[platform::kPathMax];
+    if (opt.error_log_dir[0] == '\0') {
+        if (!platform::executable_dir(dir, sizeof dir)) return false;
+    } else {
+        const std::size_t len = std::strlen(opt.error_log_dir);
+        if (len + 2 > sizeof dir) return false;
+        std::memcpy(dir, opt.error_log_dir, len + 1);
+        if (dir[len - 1] != '/') {
+            dir[len] = '/';
+            dir[len + 1] = '\0';
+        }
+    }
+    const int w = std::snprintf(out, n, "%s%s", dir, kLogName);
+    return w > 0 && static_cast<std::size_t>(w) < n;
+}
+
+void append_log(const char* message, std::uint32_t event_code, const platform::Options& opt) {
+    char path[platform::kPathMax];
+    if (!log_path(path, sizeof path, opt)) return;
+    std::FILE* f = std::fopen(path, "ae");
+    if (!f) return;
+    char when[25];
+    platform::local_time_text(when);
+    const std::size_t need = std::strlen(message) + 64;
+    char small[512];
+    char* entry = need <= sizeof small ? small : static_cast<char*>(std::malloc(need));
+    if (entry) {
+        const std::size_t len = error_log_entry(entry, need <= sizeof small ? sizeof small : need, when,
+                                                message, event_code);
+        std::fwrite(entry, 1, len, f);
+        if (entry != small) std::free(entry);
+    }
+    std::fclose(f);
+}
+
+}  // namespace
+
+std::size_t error_log_entry(char* out, std::size_t n, const char* local_time24, const char* message,
+                            std::uint32_t event_code) {
+    // The date stands on a line of its own, then module, signed event code, message.
+    const int w = std::snprintf(out, n, "%s\n%s (%d) %s\n", local_time24, kModuleName,
+                                static_cast<int>(static_cast<std::int32_t>(event_code)), message);
+    if (w < 0) {
+        out[0] = '\0';
+        return 0;
+    }
+    return static_cast<std::size_t>(w) < n ? static_cast<std::size_t>(w) : n - 1;
+}
+
+void report_fatal(const char* message, std::uint32_t event_code) {
+    if (!message) message = "";
+    platform::event_log(event_code, message);
+    const platform::Options opt = platform::options_read();
+    if (opt.no_error_log == 0) append_log(message, event_code, opt);
+    if (opt.no_message_box == 0) platform::message_box(message);
+}
+
+void fatal_exit(const char* message, std::uint32_t event_code) {
+    report_fatal(message, event_code);
+    std::exit(1);
+}
+
+}  // namespace quelvor

@@ -1,0 +1,85 @@
+// Per-thread state: the ThreadBlock with its context slots, the block registry,
+// the context handles and the thread's last error.
+#pragma once
+#include <cstdint>
+
+#include "digest/md5.hpp"
+#include "digest/sha1.hpp"
+#include "digest/sha256.hpp"
+
+namespace quelvor {
+
+// Contexts of the families that are not built yet keep their place in the block.
+struct AesContext { std::uint8_t reserved[8]; };
+struct RijndaelContext { std::uint8_t reserved[8]; };
+struct DesContext { std::uint8_t reserved[8]; };
+struct TdeaContext { std::uint8_t reserved[8]; };
+struct BlfContext { std::uint8_t reserved[8]; };
+struct GcmContext { std::uint8_t reserved[8]; };
+struct GeneratorState { std::uint8_t reserved[8]; };
+
+// One live context per family per thread. handle 0: the slot is empty.
+template <class Context>
+struct ContextSlot {
+    Context context;
+    std::uint32_t handle;
+};
+
+// The five cipher slots also keep the error of their latest Init.
+template <class Context>
+struct CipherSlot {
+    Context context;
+    std::uint32_t handle;
+    std::uint32_t init_error;
+};
+
+struct ThreadBlock {
+    std::uint32_t last_error;
+    CipherSlot<AesContext> aes;            // AES128_, AES192_, AES256_
+    CipherSlot<RijndaelContext> rijndael;  // AES_
+    CipherSlot<DesContext> des;            // DES_
+    CipherSlot<TdeaContext> tdea;          // TDEA_
+    CipherSlot<BlfContext> blf;            // BLF_, bf_
+    ContextSlot<Sha1Context> sha1;         // SHA1_
+    ContextSlot<Sha256Context> sha2;       // SHA2_
+    ContextSlot<Md5Context> md5;           // MD5_
+    ContextSlot<GcmContext> gcm;           // GCM_ key handles
+    GeneratorState generator;
+};
+
+// The calling thread's block, made (zero-filled, registered, entropy stirred)
+// at the thread's first call that needs one.
+ThreadBlock& thread_block_get();
+
+// Last error of the calling thread. error_record keeps the first nonzero value
+// since the last reset, by magnitude, and returns value unchanged.
+void error_reset();
+std::int32_t error_record(std::int32_t value);
+std::uint32_t error_get();
+
+// A fresh context handle: nonzero, at most 30 bits.
+std::uint32_t handle_next();
+// One step of the Park-Miller minimal standard generator (Schrage's method).
+std::int32_t park_miller_next(std::int32_t x);
+// Draws handles until one is nonzero (an Init never returns 0 on success).
+std::uint32_t handle_next_nonzero();
+
+// True when handle names the live context of the slot.
+template <class Slot>
+bool slot_owns(const Slot& slot, std::int32_t handle) {
+    return handle != 0 && slot.handle == static_cast<std::uint32_t>(handle);
+}
+
+// Block registry: lets process detach free the blocks of threads still alive.
+inline constexpr int kRegistrySize = 1088;
+void registry_add(ThreadBlock* block);
+void registry_remove(ThreadBlock* block);
+void registry_release_all();
+int registry_count();  // blocks registered now (for tests)
+
+// Library load and unload, and the end of a thread.
+bool library_attach();
+void library_detach();
+void thread_detach(void* block);
+
+}  // namespace quelvor

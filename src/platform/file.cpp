@@ -1,0 +1,56 @@
+// Input files for hashing, with the text mode that reads CR LF as LF and
+// stops at a 0x1A byte, the same on every platform.
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/platform.hpp"
+
+namespace quelvor::platform {
+
+InputFile::InputFile(const char* name, bool text) : text_(text) {
+    // A plain read-only open: on this platform nothing keeps others from
+    // reading or writing the file at the same time.
+    if (name) file_ = std::fopen(name, "rbe");
+}
+
+InputFile::~InputFile() {
+    if (file_) std::fclose(file_);
+}
+
+std::size_t InputFile::read(std::uint8_t* out, std::size_t n) {
+    if (!file_ || ended_ || n == 0) return 0;
+    if (!text_) {
+        const std::size_t got = std::fread(out, 1, n, file_);
+        if (got < n && std::ferror(file_)) failed_ = true;
+        return got;
+    }
+    std::size_t k = 0;
+    while (k < n) {
+        int c = std::getc(file_);
+        if (c == EOF) {
+            if (std::ferror(file_)) failed_ = true;
+            break;
+        }
+        if (c == 0x1A) {
+            ended_ = true;
+            break;
+        }
+        if (c == '\r') {
+            const int next = std::getc(file_);
+            if (next == '\n') {
+                c = '\n';
+            } else if (next != EOF) {
+                std::ungetc(next, file_);
+            } else if (std::ferror(file_)) {
+                failed_ = true;
+            }
+        }
+        out[k++] = static_cast<std::uint8_t>(c);
+    }
+    return k;
+}
+
+bool file_commit(int fd) { return fsync(fd) == 0; }
+
+}  // namespace quelvor::platform

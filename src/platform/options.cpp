@@ -1,0 +1,97 @@
+// Options for the fatal report, from a settings file of "Name=value" lines:
+//   NoMessageBox=1
+//   NoErrorLog=0
+//   ErrorLogDir=/var/log/myapp
+// The file is /etc/quelvor/options, or the file named by QUELVOR_OPTIONS.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.hpp"
+
+namespace quelvor::platform {
+
+namespace {
+
+constexpr const char kDefaultOptionsFile[] = "/etc/quelvor/options";
+constexpr std::size_t kMaxOptionsFile = 64 * 1024;
+
+// A 32-bit number in decimal or 0x-hex; false for anything else.
+bool parse_u32(const char* s, std::size_t n, std::uint32_t* out) {
+    if (n == 0 || n > 15) return false;
+    char buf[16];
+    std::memcpy(buf, s, n);
+    buf[n] = '\0';
+    if (buf[0] == '-' || buf[0] == '+') return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(buf, &end, 0);
+    if (errno != 0 || *end != '\0' || v > 0xFFFFFFFFull) return false;
+    *out = static_cast<std::uint32_t>(v);
+    return true;
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+}  // namespace
+
+void options_parse(const char* text, std::size_t n, Options* out) {
+    out->no_message_box = 0;
+    out->no_error_log = 0;
+    out->error_log_dir[0] = '\0';
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t end = i;
+        while (end < n && text[end] != '\n') ++end;
+        std::size_t b = i, e = end;
+        i = end + 1;
+        while (b < e && is_space(text[b])) ++b;
+        while (e > b && is_space(text[e - 1])) --e;
+        if (b == e || text[b] == '#') continue;
+        const char* eq = static_cast<const char*>(std::memchr(text + b, '=', e - b));
+        if (!eq) continue;
+        std::size_t ne = static_cast<std::size_t>(eq - text);
+        std::size_t vb = ne + 1;
+        while (ne > b && is_space(text[ne - 1])) --ne;
+        while (vb < e && is_space(text[vb])) ++vb;
+        const std::size_t name_len = ne - b, value_len = e - vb;
+        auto name_is = [&](const char* want) {
+            return std::strlen(want) == name_len && std::memcmp(text + b, want, name_len) == 0;
+        };
+        std::uint32_t v;
+        if (name_is("NoMessageBox")) {
+            out->no_message_box = parse_u32(text + vb, value_len, &v) ? v : 0;
+        } else if (name_is("NoErrorLog")) {
+            out->no_error_log = parse_u32(text + vb, value_len, &v) ? v : 0;
+        } else if (name_is("ErrorLogDir")) {
+            // A directory that does not fit, or holds a NUL, is no directory at all.
+            if (value_len < sizeof out->error_log_dir && !std::memchr(text + vb, '\0', value_len)) {
+                std::memcpy(out->error_log_dir, text + vb, value_len);
+                out->error_log_dir[value_len] = '\0';
+            } else {
+                out->error_log_dir[0] = '\0';
+            }
+        }
+    }
+}
+
+Options options_read() {
+    Options opt;
+    options_parse("", 0, &opt);
+    // secure_getenv: a set-user-ID program does not let its caller move the log.
+    const char* name = secure_getenv("QUELVOR_OPTIONS");
+    if (!name || !*name) name = kDefaultOptionsFile;
+    std::FILE* f = std::fopen(name, "rbe");
+    if (!f) return opt;
+    char* text = static_cast<char*>(std::malloc(kMaxOptionsFile));
+    if (text) {
+        const std::size_t n = std::fread(text, 1, kMaxOptionsFile, f);
+        options_parse(text, n, &opt);
+        std::free(text);
+    }
+    std::fclose(f);
+    return opt;
+}
+
+}  // namespace quelvor::platform

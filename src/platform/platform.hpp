@@ -1,0 +1,93 @@
+// The thin layer between the library and the operating system. Everything the
+// library needs from the host goes through these functions, so that another
+// platform only has to provide this directory.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace quelvor::platform {
+
+// ---- Thread-local storage: one slot holding the calling thread's block. ----
+// on_thread_exit runs at the end of every thread whose slot is set.
+bool tls_create(void (*on_thread_exit)(void*));
+void tls_delete();
+void* tls_get();
+void tls_set(void* value);
+
+// ---- The library lock: one process-wide mutex. ----
+void lock_acquire();
+void lock_release();
+class LockGuard {
+public:
+    LockGuard() { lock_acquire(); }
+    ~LockGuard() { lock_release(); }
+    LockGuard(const LockGuard&) = delete;
+    LockGuard& operator=(const LockGuard&) = delete;
+};
+
+// ---- Module and executable paths. ----
+// Longest path the platform accepts, NUL included.
+inline constexpr std::size_t kPathMax = 4096;
+// Full path of the file the library was loaded from (empty when unknown).
+const char* module_path();
+// Directory of the running executable with its trailing '/'; false when unknown
+// or when it does not fit in n bytes.
+bool executable_dir(char* out, std::size_t n);
+
+// ---- Options read at every fatal report (nothing cached). ----
+struct Options {
+    std::uint32_t no_message_box;
+    std::uint32_t no_error_log;
+    char error_log_dir[kPathMax];  // empty: the executable's directory
+};
+// Reads the settings file (QUELVOR_OPTIONS, else /etc/quelvor/options).
+// Missing files, missing values or garbage leave the defaults: 0, 0, "".
+Options options_read();
+// Parses settings text of "Name=value" lines into *out (defaults first).
+void options_parse(const char* text, std::size_t n, Options* out);
+
+// ---- Reports to the person running the program. ----
+void event_log(std::uint32_t event_code, const char* message);
+void message_box(const char* message);
+
+// ---- Clocks. ----
+// System time in 100-ns units since 1 January 1601 (UTC).
+std::uint64_t system_time_100ns();
+// Milliseconds of a monotonic counter (wraps every 49.7 days).
+std::uint32_t tick_count_ms();
+// Milliseconds elapsed since the library was loaded.
+std::uint32_t ms_since_load();
+// Calendar time in seconds since 1970.
+std::int64_t calendar_seconds();
+// The local time as exactly 24 characters, "Tue Dec 22 09:05:01 2026", plus NUL.
+void local_time_text(char out[25]);
+// Called once at load so ms_since_load has its origin.
+void clock_mark_load();
+
+// ---- Files. ----
+// Opens a file for reading by this process while others may read and write it.
+// text: CR LF pairs are delivered as LF and a 0x1A byte ends the input.
+class InputFile {
+public:
+    InputFile(const char* name, bool text);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    bool is_open() const { return file_ != nullptr; }
+    // Reads up to n bytes; 0 at the end of the data or on an error.
+    std::size_t read(std::uint8_t* out, std::size_t n);
+    // True when a read failed (as opposed to reaching the end).
+    bool failed() const { return failed_; }
+
+private:
+    std::FILE* file_ = nullptr;
+    bool text_ = false;
+    bool failed_ = false;
+    bool ended_ = false;
+};
+
+// Commits a file's written data to the disk.
+bool file_commit(int fd);
+
+}  // namespace quelvor::platform

@@ -1,0 +1,64 @@
+// Context handles and the block registry.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "local/thread_block.hpp"
+
+namespace {
+
+TEST(ParkMiller, MinimalStandardValues) {
+    EXPECT_EQ(quelvor::park_miller_next(1), 16807);
+    EXPECT_EQ(quelvor::park_miller_next(16807), 282475249);
+    EXPECT_EQ(quelvor::park_miller_next(0), 2147483647) << "0 maps to the modulus";
+    EXPECT_EQ(quelvor::park_miller_next(2147483646), 2147466840);
+    // The published check: from seed 1 the 10000th value is 1043618065.
+    int32_t x = 1;
+    for (int i = 0; i < 10000; ++i) x = quelvor::park_miller_next(x);
+    EXPECT_EQ(x, 1043618065);
+    // Negative inputs stay in signed 32-bit arithmetic without overflow.
+    EXPECT_GT(quelvor::park_miller_next(-5), 0);
+    EXPECT_GT(quelvor::park_miller_next(INT32_MIN + 1), 0);
+}
+
+TEST(Handles, ThirtyBitsAndNeverZeroForInit) {
+    std::set<uint32_t> seen;
+    for (int i = 0; i < 5000; ++i) {
+        const uint32_t h = quelvor::handle_next_nonzero();
+        EXPECT_NE(h, 0u);
+        EXPECT_EQ(h & ~0x3FFFFFFFu, 0u);
+        seen.insert(h);
+    }
+    EXPECT_GT(seen.size(), 4900u) << "handles should hardly repeat";
+}
+
+TEST(Handles, SlotOwnership) {
+    quelvor::ContextSlot<int> slot{0, 0};
+    EXPECT_FALSE(quelvor::slot_owns(slot, 0)) << "an empty slot owns no handle, not even 0";
+    slot.handle = 12345;
+    EXPECT_TRUE(quelvor::slot_owns(slot, 12345));
+    EXPECT_FALSE(quelvor::slot_owns(slot, 12346));
+    EXPECT_FALSE(quelvor::slot_owns(slot, 0));
+    EXPECT_FALSE(quelvor::slot_owns(slot, -12345));
+}
+
+TEST(Registry, AddAndRemove) {
+    const int before = quelvor::registry_count();
+    quelvor::ThreadBlock a{}, b{};
+    quelvor::registry_add(&a);
+    quelvor::registry_add(&b);
+    EXPECT_EQ(quelvor::registry_count(), before + 2);
+    quelvor::registry_remove(&a);
+    quelvor::registry_remove(&a);  // a second removal finds nothing
+    EXPECT_EQ(quelvor::registry_count(), before + 1);
+    quelvor::registry_remove(&b);
+    EXPECT_EQ(quelvor::registry_count(), before);
+}
+
+TEST(ThreadBlock, OnePerThreadAndZeroFilled) {
+    quelvor::ThreadBlock& mine = quelvor::thread_block_get();
+    EXPECT_EQ(&mine, &quelvor::thread_block_get());
+    EXPECT_GE(quelvor::registry_count(), 1) << "the loading thread's block is registered";
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// The platform layer: clocks, paths, text-mode input files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/platform.hpp"
+#include "support/vec_file.hpp"
+
+namespace {
+
+namespace pf = quelvor::platform;
+
+std::string read_all(const std::string& path, bool text, size_t chunk) {
+    pf::InputFile f(path.c_str(), text);
+    EXPECT_TRUE(f.is_open());
+    std::string out;
+    uint8_t buf[64];
+    for (;;) {
+        const size_t n = f.read(buf, chunk);
+        if (n == 0) break;
+        out.append(reinterpret_cast<char*>(buf), n);
+    }
+    EXPECT_FALSE(f.failed());
+    return out;
+}
+
+TEST(InputFile, TextModeFoldsCrLfAndStopsAtCtrlZ) {
+    qvtest::TempDir dir;
+    struct Case {
+        std::string raw, text;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\n", "a\nb\n"},
+        {"a\rb\r", "a\rb\r"},          // a lone CR stays
+        {"\r\r\n\n", "\r\n\n"},
+        {"abc\x1a" "def", "abc"},      // 0x1A ends the data
+        {"", ""},
+        {std::string(100, '\r') + "\n", std::string(99, '\r') + "\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string p = dir.write("f", c.raw);
+        // Every chunk size, so that a CR at the end of one chunk meets its LF in the next.
+        for (size_t chunk : {1u, 2u, 3u, 7u, 64u}) {
+            EXPECT_EQ(read_all(p, true, chunk), c.text) << "chunk " << chunk;
+            EXPECT_EQ(read_all(p, false, chunk), c.raw) << "binary, chunk " << chunk;
+        }
+    }
+}
+
+TEST(InputFile, MissingFileAndDirectory) {
+    pf::InputFile missing("/nonexistent/file", false);
+    EXPECT_FALSE(missing.is_open());
+    pf::InputFile none(nullptr, false);
+    EXPECT_FALSE(none.is_open());
+    qvtest::TempDir dir;
+    pf::InputFile d(dir.path().c_str(), false);
+    if (d.is_open()) {
+        uint8_t b[16];
+        EXPECT_EQ(d.read(b, sizeof b), 0u);
+        EXPECT_TRUE(d.failed()) << "reading a directory is a read error, not an empty file";
+    }
+}
+
+TEST(Clocks, SystemTimeIsSince1601) {
+    const uint64_t t = pf::system_time_100ns();
+    const int64_t unix_now = pf::calendar_seconds();
+    EXPECT_NEAR(static_cast<double>(t / 10000000ull - 11644473600ull), static_cast<double>(unix_now), 2.0);
+    const uint32_t a = pf::ms_since_load();
+    EXPECT_LE(a, pf::ms_since_load());
+}
+
+TEST(Paths, ExecutableDirEndsWithSlash) {
+    char dir[pf::kPathMax];
+    ASSERT_TRUE(pf::executable_dir(dir, sizeof dir));
+    EXPECT_EQ(dir[0], '/');
+    EXPECT_EQ(dir[std::strlen(dir) - 1], '/');
+    char tiny[4];
+    EXPECT_FALSE(pf::executable_dir(tiny, sizeof tiny));
+    EXPECT_NE(std::strlen(pf::module_path()), 0u);
+}
+
+}  // namespace
