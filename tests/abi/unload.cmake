@@ -1,0 +1,8 @@
+# Loading and unloading the shared library while a thread that used it is
+# still alive: the thread's end must not run code of the unloaded library.
+add_executable(abi_unload ${CMAKE_CURRENT_SOURCE_DIR}/abi/unload_test.c)
+target_link_libraries(abi_unload PRIVATE Threads::Threads ${CMAKE_DL_LIBS})
+target_include_directories(abi_unload PRIVATE ${CMAKE_SOURCE_DIR}/include)
+add_dependencies(abi_unload quelvor)
+add_test(NAME abi.unload COMMAND abi_unload $<TARGET_FILE:quelvor>)
+set_tests_properties(abi.unload PROPERTIES LABELS abi)
