@@ -76,6 +76,19 @@ TEST(Fatal, ReportAppendsToTheLogDirWithOrWithoutSlash) {
     }
 }
 
+TEST(Fatal, WithoutLogDirTheLogIsBesideTheExecutable) {
+    TempDir dir;
+    OptionsFile opt(dir, "NoMessageBox=1\n");
+    char exe_dir[quelvor::platform::kPathMax];
+    ASSERT_TRUE(quelvor::platform::executable_dir(exe_dir, sizeof exe_dir));
+    const std::string log = std::string(exe_dir) + "apierr.log";
+    const std::string marker = "beside the executable " + std::to_string(getpid());
+    quelvor::report_fatal(marker.c_str(), 0xC0001F41);
+    const std::string text = read_file(log);
+    EXPECT_NE(text.find("quelvorlib (-1073733823) " + marker + "\n"), std::string::npos) << log;
+    unlink(log.c_str());
+}
+
 TEST(Fatal, NoErrorLogAndNoMessageBoxLeaveOnlyTheSystemLog) {
     TempDir dir;
     OptionsFile opt(dir, "NoErrorLog=1\nNoMessageBox=1\nErrorLogDir=" + dir.path() + "\n");

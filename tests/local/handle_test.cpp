@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "local/thread_block.hpp"
 
@@ -52,6 +53,15 @@ TEST(Registry, AddAndRemove) {
     quelvor::registry_remove(&a);  // a second removal finds nothing
     EXPECT_EQ(quelvor::registry_count(), before + 1);
     quelvor::registry_remove(&b);
+    EXPECT_EQ(quelvor::registry_count(), before);
+}
+
+TEST(Registry, FullRegistryLeavesNewBlocksUnregistered) {
+    const int before = quelvor::registry_count();
+    std::vector<quelvor::ThreadBlock> blocks(quelvor::kRegistrySize + 8);
+    for (auto& b : blocks) quelvor::registry_add(&b);
+    EXPECT_EQ(quelvor::registry_count(), quelvor::kRegistrySize);
+    for (auto& b : blocks) quelvor::registry_remove(&b);
     EXPECT_EQ(quelvor::registry_count(), before);
 }
 
