@@ -116,7 +116,113 @@ QV_API int32_t WIPE_Data(void *data, int32_t length) QV_NOEXCEPT;
 /* Overwrites the file seven times, verifies, then deletes it. */
 QV_API int32_t WIPE_File(const char *file_name, uint32_t options) QV_NOEXCEPT;
 
-/* @@DIGESTS@@ */
+/* ---- Message digests: the SHA1_, SHA2_ and MD5_ families --------------- */
+/* Three families with the same eleven functions: SHA1_ computes SHA-1
+   (20-byte digest, hex outputs of 40 characters + NUL = 41 bytes), SHA2_
+   SHA-256 (32 bytes, hex 65 bytes), MD5_ MD5 (16 bytes, hex 33 bytes).
+   Hex outputs are lower case and take no size: the buffer must hold the hex
+   size of the family; a null hex output writes nothing.  Every function
+   returns 0 or a positive error code (Init: a handle) and leaves the thread's
+   last error untouched.
+
+   Init opens the calling thread's one streaming context of the family and
+   returns its handle (never 0); a second Init kills the first handle.
+   AddBytes, AddString, HexDigest and Reset accept only that handle, in that
+   thread (else INVALID_HANDLE_ERROR, nothing changed); HexDigest and Reset
+   close the context.  AddBytes checks the handle before the length.
+   BytesHash writes the raw digest.  FileHexHash reads the file as text
+   (CR LF read as LF, 0x1A ends it) when mode begins with 't' or 'T', else as
+   binary: OPEN_ERROR, READ_ERROR.  Hmac writes the HMAC of the bytes in hex;
+   HmacHex reads its two hex texts skipping any character that is not a hex
+   digit.  Negative lengths and null strings, file names, modes, raw outputs
+   or data with a nonzero length give BAD_PARAM_ERROR. */
+QV_API int32_t SHA1_Init(void) QV_NOEXCEPT;
+QV_API int32_t SHA1_AddBytes(int32_t handle, const unsigned char *data, int32_t length) QV_NOEXCEPT;
+QV_API int32_t SHA1_AddString(int32_t handle, const char *text) QV_NOEXCEPT;
+QV_API int32_t SHA1_HexDigest(char *output, int32_t handle) QV_NOEXCEPT;
+QV_API int32_t SHA1_Reset(int32_t handle) QV_NOEXCEPT;
+QV_API int32_t SHA1_BytesHash(unsigned char *output, const unsigned char *data, int32_t length) QV_NOEXCEPT;
+QV_API int32_t SHA1_BytesHexHash(char *output, const unsigned char *data, int32_t length) QV_NOEXCEPT;
+QV_API int32_t SHA1_StringHexHash(char *output, const char *text) QV_NOEXCEPT;
+QV_API int32_t SHA1_FileHexHash(char *output, const char *file_name, const char *mode) QV_NOEXCEPT;
+QV_API int32_t SHA1_Hmac(char *output, const unsigned char *data, int32_t data_length, const unsigned char *key, int32_t key_length) QV_NOEXCEPT;
+QV_API int32_t SHA1_HmacHex(char *output, const char *data_hex, const char *key_hex) QV_NOEXCEPT;
+
+QV_API int32_t SHA2_Init(void) QV_NOEXCEPT;
+QV_API int32_t SHA2_AddBytes(int32_t handle, const unsigned char *data, int32_t length) QV_NOEXCEPT;
+QV_API int32_t SHA2_AddString(int32_t handle, const char *text) QV_NOEXCEPT;
+QV_API int32_t SHA2_HexDigest(char *output, int32_t handle) QV_NOEXCEPT;
+QV_API int32_t SHA2_Reset(int32_t handle) QV_NOEXCEPT;
+QV_API int32_t SHA2_BytesHash(unsigned char *output, const unsigned char *data, int32_t length) QV_NOEXCEPT;
+QV_API int32_t SHA2_BytesHexHash(char *output, const unsigned char *data, int32_t length) QV_NOEXCEPT;
+QV_API int32_t SHA2_StringHexHash(char *output, const char *text) QV_NOEXCEPT;
+QV_API int32_t SHA2_FileHexHash(char *output, const char *file_name, const char *mode) QV_NOEXCEPT;
+QV_API int32_t SHA2_Hmac(char *output, const unsigned char *data, int32_t data_length, const unsigned char *key, int32_t key_length) QV_NOEXCEPT;
+QV_API int32_t SHA2_HmacHex(char *output, const char *data_hex, const char *key_hex) QV_NOEXCEPT;
+
+QV_API int32_t MD5_Init(void) QV_NOEXCEPT;
+QV_API int32_t MD5_AddBytes(int32_t handle, const unsigned char *data, int32_t length) QV_NOEXCEPT;
+QV_API int32_t MD5_AddString(int32_t handle, const char *text) QV_NOEXCEPT;
+QV_API int32_t MD5_HexDigest(char *output, int32_t handle) QV_NOEXCEPT;
+QV_API int32_t MD5_Reset(int32_t handle) QV_NOEXCEPT;
+QV_API int32_t MD5_BytesHash(unsigned char *output, const unsigned char *data, int32_t length) QV_NOEXCEPT;
+QV_API int32_t MD5_BytesHexHash(char *output, const unsigned char *data, int32_t length) QV_NOEXCEPT;
+QV_API int32_t MD5_StringHexHash(char *output, const char *text) QV_NOEXCEPT;
+QV_API int32_t MD5_FileHexHash(char *output, const char *file_name, const char *mode) QV_NOEXCEPT;
+QV_API int32_t MD5_Hmac(char *output, const unsigned char *data, int32_t data_length, const unsigned char *key, int32_t key_length) QV_NOEXCEPT;
+QV_API int32_t MD5_HmacHex(char *output, const char *data_hex, const char *key_hex) QV_NOEXCEPT;
+
+/* ---- Generic digests and MACs selected by an option word -------------- */
+/* The low four bits select the digest; 8 to 15 give BAD_FLAG_ERROR. */
+#define OPT_HASH_SHA1    0
+#define OPT_HASH_MD5     1
+#define OPT_HASH_MD2     2   /* digests only: no HMAC, no PBKDF2 */
+#define OPT_HASH_SHA256  3
+#define OPT_HASH_SHA384  4
+#define OPT_HASH_SHA512  5
+#define OPT_HASH_SHA224  6
+#define OPT_HASH_RMD160  7
+#define OPT_FILE_TEXT    0x10000  /* HASH_File, HASH_HexFromFile: read as text */
+#define OPT_MAC_CMAC     0x100    /* MAC_: CMAC, selected by options AND 0xFFF */
+#define OPT_CMAC_TDEA    0x100    /* three-key Triple DES, 24-byte key, 8-byte tag */
+#define OPT_CMAC_AES128  0x101    /* AES, 16-byte key, 16-byte tag */
+#define OPT_CMAC_AES192  0x102
+#define OPT_CMAC_AES256  0x103
+
+/* Results are a length or a negated error code; each call resets the thread's
+   last error and records a failure, except the BAD_PARAM_ERROR of its own
+   argument checks.  Raw outputs: with an output and output_length >= 1,
+   min(output_length, full length) bytes are written and counted; otherwise
+   nothing is written and the full length is returned (a null output asks
+   for the size).  Hex outputs: lower case, whole bytes, at most max_chars
+   characters + NUL; with a null output or max_chars < 1, twice the full
+   length.  Null data is the empty message only with length 0; a null key
+   is never accepted.  Hex inputs of HASH_HexFromHex and MAC_HexFromHex must
+   be an even number of hex digits and nothing else (INVALID_DATA_ERROR for
+   an odd length, BAD_FORMAT_ERROR otherwise; a key text shorter than 2 gives
+   BAD_KEY_LEN_ERROR).  The file functions give OPEN_ERROR and READ_ERROR. */
+QV_API int32_t HASH_Bytes(unsigned char *output, int32_t output_length, const void *data, int32_t data_length, uint32_t options) QV_NOEXCEPT;
+QV_API int32_t HASH_File(unsigned char *output, int32_t output_length, const char *file_name, uint32_t options) QV_NOEXCEPT;
+QV_API int32_t HASH_HexFromBytes(char *output, int32_t max_chars, const void *data, int32_t data_length, uint32_t options) QV_NOEXCEPT;
+QV_API int32_t HASH_HexFromFile(char *output, int32_t max_chars, const char *file_name, uint32_t options) QV_NOEXCEPT;
+QV_API int32_t HASH_HexFromHex(char *output, int32_t max_chars, const char *data_hex, uint32_t options) QV_NOEXCEPT;
+/* HMAC with the selected digest (not MD2), or CMAC with OPT_MAC_CMAC. */
+QV_API int32_t MAC_Bytes(unsigned char *output, int32_t output_length, const void *message, int32_t message_length, const void *key, int32_t key_length, uint32_t options) QV_NOEXCEPT;
+QV_API int32_t MAC_HexFromBytes(char *output, int32_t max_chars, const void *message, int32_t message_length, const void *key, int32_t key_length, uint32_t options) QV_NOEXCEPT;
+QV_API int32_t MAC_HexFromHex(char *output, int32_t max_chars, const char *message_hex, const char *key_hex, uint32_t options) QV_NOEXCEPT;
+
+/* ---- Password-based key derivation (PBKDF2) ---------------------------- */
+/* The PRF is HMAC with options AND 15: OPT_HASH_SHA1, _SHA224, _SHA256,
+   _SHA384 or _SHA512 (others: BAD_PARAM_ERROR).  Both return 0 or a positive
+   error code and leave the last error untouched.  NULL_ERROR for a null
+   output, password or salt.  PBE_Kdf2 treats a count of 0 as 1 and refuses
+   a key length of 0 and negative values (BAD_PARAM_ERROR).  PBE_Kdf2Hex
+   takes the password as a string and the salt as an even number of hex
+   digits (else BAD_FORMAT_ERROR), needs max_chars, key_length and count of
+   at least 1 (BAD_PARAM_ERROR) and max_chars >= 2 * key_length
+   (SHORT_BUF_ERROR), and writes the key in UPPER-case hex. */
+QV_API int32_t PBE_Kdf2(unsigned char *output, int32_t key_length, const unsigned char *password, int32_t password_length, const unsigned char *salt, int32_t salt_length, int32_t count, uint32_t options) QV_NOEXCEPT;
+QV_API int32_t PBE_Kdf2Hex(char *output, int32_t max_chars, int32_t key_length, const char *password, const char *salt_hex, int32_t count, uint32_t options) QV_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -40,6 +40,9 @@ void sha256_compress_portable(std::uint32_t state[8], const std::uint8_t* blocks
 void sha256_compress_shani(std::uint32_t state[8], const std::uint8_t* blocks, std::size_t n);
 bool sha256_impl_shani_usable();
 
+// The 64 round constants K of FIPS 180-2 4.2.2, in order, 16-byte aligned.
+extern const std::uint32_t kSha256RoundConstants[64];
+
 struct Sha256Impl {
     const char* name;          // "portable", "shani"
     Sha256CompressFn compress;

@@ -1,0 +1,280 @@
+// SHA-512 and SHA-384 core (FIPS 180-2): init/update/final with a 128-bit bit
+// count, the portable compression (80 rounds in a loop over a 16-word schedule
+// ring), the variant table and the known-answer tests.
+#include "digest/sha512.hpp"
+
+#include <atomic>
+#include <cstring>
+
+#include "err/memory.hpp"
+
+namespace quelvor {
+
+namespace {
+
+// The 80 round constants of FIPS 180-2 4.2.3.
+constexpr std::uint64_t kK[80] = {
+    0x428a2f98d728ae22u, 0x7137449123ef65cdu, 0xb5c0fbcfec4d3b2fu, 0xe9b5dba58189dbbcu,
+    0x3956c25bf348b538u, 0x59f111f1b605d019u, 0x923f82a4af194f9bu, 0xab1c5ed5da6d8118u,
+    0xd807aa98a3030242u, 0x12835b0145706fbeu, 0x243185be4ee4b28cu, 0x550c7dc3d5ffb4e2u,
+    0x72be5d74f27b896fu, 0x80deb1fe3b1696b1u, 0x9bdc06a725c71235u, 0xc19bf174cf692694u,
+    0xe49b69c19ef14ad2u, 0xefbe4786384f25e3u, 0x0fc19dc68b8cd5b5u, 0x240ca1cc77ac9c65u,
+    0x2de92c6f592b0275u, 0x4a7484aa6ea6e483u, 0x5cb0a9dcbd41fbd4u, 0x76f988da831153b5u,
+    0x983e5152ee66dfabu, 0xa831c66d2db43210u, 0xb00327c898fb213fu, 0xbf597fc7beef0ee4u,
+    0xc6e00bf33da88fc2u, 0xd5a79147930aa725u, 0x06ca6351e003826fu, 0x142929670a0e6e70u,
+    0x27b70a8546d22ffcu, 0x2e1b21385c26c926u, 0x4d2c6dfc5ac42aedu, 0x53380d139d95b3dfu,
+    0x650a73548baf63deu, 0x766a0abb3c77b2a8u, 0x81c2c92e47edaee6u, 0x92722c851482353bu,
+    0xa2bfe8a14cf10364u, 0xa81a664bbc423001u, 0xc24b8b70d0f89791u, 0xc76c51a30654be30u,
+    0xd192e819d6ef5218u, 0xd69906245565a910u, 0xf40e35855771202au, 0x106aa07032bbd1b8u,
+    0x19a4c116b8d2d0c8u, 0x1e376c085141ab53u, 0x2748774cdf8eeb99u, 0x34b0bcb5e19b48a8u,
+    0x391c0cb3c5c95a63u, 0x4ed8aa4ae3418acbu, 0x5b9cca4f7763e373u, 0x682e6ff3d6b2b8a3u,
+    0x748f82ee5defb2fcu, 0x78a5636f43172f60u, 0x84c87814a1f0ab72u, 0x8cc702081a6439ecu,
+    0x90befffa23631e28u, 0xa4506cebde82bde9u, 0xbef9a3f7b2c67915u, 0xc67178f2e372532bu,
+    0xca273eceea26619cu, 0xd186b8c721c0c207u, 0xeada7dd6cde0eb1eu, 0xf57d4f7fee6ed178u,
+    0x06f067aa72176fbau, 0x0a637dc5a2c898a6u, 0x113f9804bef90daeu, 0x1b710b35131c471bu,
+    0x28db77f523047d84u, 0x32caab7b40c72493u, 0x3c9ebe0a15c9bebcu, 0x431d67c49c100d4cu,
+    0x4cc5d4becb3e42b6u, 0x597f299cfc657e2au, 0x5fcb6fab3ad6faecu, 0x6c44198c4a475817u,
+};
+
+// The Part describes the 64-bit words as pairs of 32-bit halves with small
+// helpers; plain 64-bit arithmetic gives the same results.
+constexpr std::uint64_t rotr(std::uint64_t x, int n) { return (x >> n) | (x << (64 - n)); }
+
+inline std::uint64_t load_be64(const std::uint8_t* p) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+inline void store_be64(std::uint8_t* p, std::uint64_t v) {
+    for (int i = 7; i >= 0; --i, v >>= 8) p[i] = static_cast<std::uint8_t>(v);
+}
+
+// The functions of FIPS 180-2 4.1.3.
+constexpr std::uint64_t ch(std::uint64_t x, std::uint64_t y, std::uint64_t z) { return z ^ (x & (y ^ z)); }
+constexpr std::uint64_t maj(std::uint64_t x, std::uint64_t y, std::uint64_t z) {
+    return (x & y) | (z & (x | y));
+}
+constexpr std::uint64_t big_sigma0(std::uint64_t x) { return rotr(x, 28) ^ rotr(x, 34) ^ rotr(x, 39); }
+constexpr std::uint64_t big_sigma1(std::uint64_t x) { return rotr(x, 14) ^ rotr(x, 18) ^ rotr(x, 41); }
+constexpr std::uint64_t small_sigma0(std::uint64_t x) { return rotr(x, 1) ^ rotr(x, 8) ^ (x >> 7); }
+constexpr std::uint64_t small_sigma1(std::uint64_t x) { return rotr(x, 19) ^ rotr(x, 61) ^ (x >> 6); }
+
+// FIPS 180-2 6.3.2, with the schedule kept in a ring of 16 words: from round 16
+// on, word t mod 16 (still W[t-16]) is replaced by W[t] just before its use.
+void compress_block(std::uint64_t state[8], const std::uint8_t* block) {
+    std::uint64_t w[16];
+    for (int t = 0; t < 16; ++t) w[t] = load_be64(block + 8 * t);
+    std::uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
+    std::uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
+    for (int t = 0; t < 80; ++t) {
+        if (t >= 16) {
+            w[t & 15] += small_sigma1(w[(t - 2) & 15]) + w[(t - 7) & 15] + small_sigma0(w[(t - 15) & 15]);
+        }
+        const std::uint64_t t1 = h + big_sigma1(e) + ch(e, f, g) + kK[t] + w[t & 15];
+        const std::uint64_t t2 = big_sigma0(a) + maj(a, b, c);
+        h = g;
+        g = f;
+        f = e;
+        e = d + t1;
+        d = c;
+        c = b;
+        b = a;
+        a = t1 + t2;
+    }
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+    state[4] += e;
+    state[5] += f;
+    state[6] += g;
+    state[7] += h;
+}
+
+// ---- The variant table (one entry; the same shape as SHA-1's and SHA-256's). ----
+
+void compress_resolve(std::uint64_t state[8], const std::uint8_t* blocks, std::size_t n);
+
+std::atomic<Sha512CompressFn> sha512_compress_blocks{compress_resolve};
+
+constexpr Sha512Impl kImpls[] = {
+    {"portable", sha512_compress_portable, [] { return true; }},
+};
+
+void compress_resolve(std::uint64_t state[8], const std::uint8_t* blocks, std::size_t n) {
+    sha512_impl_select_best();
+    sha512_compress_blocks.load(std::memory_order_relaxed)(state, blocks, n);
+}
+
+Sha512CompressFn active_compress() { return sha512_compress_blocks.load(std::memory_order_relaxed); }
+
+void init_with(Sha512Context& ctx, const std::uint64_t (&iv)[8]) {
+    for (int i = 0; i < 8; ++i) ctx.state[i] = iv[i];
+    ctx.bit_count_low = 0;
+    ctx.bit_count_high = 0;
+}
+
+struct Kat {
+    const char* message;
+    std::uint8_t digest[64];
+};
+
+// Hashes each message in a fresh context and compares the first `size` bytes.
+template <std::size_t N>
+int run_kats(const Kat (&kats)[N], void (*init)(Sha512Context&),
+             void (*finish)(std::uint8_t*, Sha512Context&), std::size_t size) {
+    int failed = 0;
+    for (const Kat& kat : kats) {
+        Sha512Context ctx;
+        std::uint8_t out[64];
+        init(ctx);
+        sha512_update(ctx, kat.message, std::strlen(kat.message));
+        finish(out, ctx);
+        failed |= std::memcmp(out, kat.digest, size) != 0;
+    }
+    return failed;
+}
+
+}  // namespace
+
+void sha512_compress_portable(std::uint64_t state[8], const std::uint8_t* blocks, std::size_t n) {
+    for (; n > 0; --n, blocks += 128) compress_block(state, blocks);
+}
+
+std::span<const Sha512Impl> sha512_impls() { return kImpls; }
+
+void sha512_impl_select_best() {
+    for (std::size_t i = std::size(kImpls); i-- > 0;) {
+        if (kImpls[i].usable()) {
+            sha512_compress_blocks.store(kImpls[i].compress, std::memory_order_relaxed);
+            return;
+        }
+    }
+}
+
+const Sha512Impl& sha512_impl_active() {
+    if (active_compress() == compress_resolve) sha512_impl_select_best();
+    const Sha512CompressFn fn = active_compress();
+    for (const Sha512Impl& impl : kImpls)
+        if (impl.compress == fn) return impl;
+    return kImpls[0];  // not reached: only table entries are ever stored
+}
+
+bool sha512_impl_select(const Sha512Impl& impl) {
+    if (!impl.usable()) return false;
+    sha512_compress_blocks.store(impl.compress, std::memory_order_relaxed);
+    return true;
+}
+
+// ---- The core operations (Part 3.2, algorithm 2). ----
+
+void sha512_init(Sha512Context& ctx) {
+    // FIPS 180-2 5.3.4.
+    static constexpr std::uint64_t iv[8] = {0x6a09e667f3bcc908u, 0xbb67ae8584caa73bu, 0x3c6ef372fe94f82bu,
+                                            0xa54ff53a5f1d36f1u, 0x510e527fade682d1u, 0x9b05688c2b3e6c1fu,
+                                            0x1f83d9abfb41bd6bu, 0x5be0cd19137e2179u};
+    init_with(ctx, iv);
+}
+
+void sha384_init(Sha512Context& ctx) {
+    // FIPS 180-2 5.3.3.
+    static constexpr std::uint64_t iv[8] = {0xcbbb9d5dc1059ed8u, 0x629a292a367cd507u, 0x9159015a3070dd17u,
+                                            0x152fecd8f70e5939u, 0x67332667ffc00b31u, 0x8eb44a8768581511u,
+                                            0xdb0c2e0d64f98fa7u, 0x47b5481dbefa4fa4u};
+    init_with(ctx, iv);
+}
+
+void sha512_update(Sha512Context& ctx, const void* data, std::size_t length) {
+    const std::size_t k = (ctx.bit_count_low >> 3) & 127;  // bytes waiting
+    // The 128-bit count grows by 8 * length, carrying into the high half.
+    const std::uint64_t n = length;
+    const std::uint64_t low = ctx.bit_count_low;
+    ctx.bit_count_low = low + (n << 3);
+    if (ctx.bit_count_low < low) ++ctx.bit_count_high;
+    ctx.bit_count_high += n >> 61;
+    if (length == 0) return;  // data may be null then
+
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    const Sha512CompressFn compress = active_compress();
+    if (k > 0) {
+        if (length < 128 - k) {
+            std::memcpy(ctx.buffer + k, p, length);
+            return;
+        }
+        std::memcpy(ctx.buffer + k, p, 128 - k);
+        compress(ctx.state, ctx.buffer, 1);
+        p += 128 - k;
+        length -= 128 - k;
+    }
+    if (const std::size_t blocks = length / 128; blocks > 0) {
+        // Whole blocks are compressed straight from the input; copying the last
+        // one leaves the buffer as the Part's copy-then-compress loop would.
+        compress(ctx.state, p, blocks);
+        std::memcpy(ctx.buffer, p + 128 * (blocks - 1), 128);
+        p += 128 * blocks;
+        length -= 128 * blocks;
+    }
+    std::memcpy(ctx.buffer, p, length);
+}
+
+void sha512_final(std::uint8_t out[64], Sha512Context& ctx) {
+    const Sha512CompressFn compress = active_compress();
+    const std::size_t k = (ctx.bit_count_low >> 3) & 127;
+    ctx.buffer[k] = 0x80;
+    if (k > 111) {
+        std::memset(ctx.buffer + k + 1, 0, 127 - k);
+        compress(ctx.state, ctx.buffer, 1);
+        std::memset(ctx.buffer, 0, 112);
+    } else {
+        std::memset(ctx.buffer + k + 1, 0, 111 - k);
+    }
+    store_be64(ctx.buffer + 112, ctx.bit_count_high);
+    store_be64(ctx.buffer + 120, ctx.bit_count_low);
+    compress(ctx.state, ctx.buffer, 1);
+    for (int i = 0; i < 8; ++i) store_be64(out + 8 * i, ctx.state[i]);
+    wipe_object(ctx);
+}
+
+void sha384_final(std::uint8_t out[48], Sha512Context& ctx) {
+    std::uint8_t full[64];
+    sha512_final(full, ctx);
+    std::memcpy(out, full, 48);
+    wipe_bytes(full, sizeof full);
+}
+
+// FIPS 180-2 Appendix C.1 and C.2.
+int sha512_self_test() {
+    static constexpr Kat kats[] = {
+        {"abc",
+         {0xdd, 0xaf, 0x35, 0xa1, 0x93, 0x61, 0x7a, 0xba, 0xcc, 0x41, 0x73, 0x49, 0xae, 0x20, 0x41, 0x31,
+          0x12, 0xe6, 0xfa, 0x4e, 0x89, 0xa9, 0x7e, 0xa2, 0x0a, 0x9e, 0xee, 0xe6, 0x4b, 0x55, 0xd3, 0x9a,
+          0x21, 0x92, 0x99, 0x2a, 0x27, 0x4f, 0xc1, 0xa8, 0x36, 0xba, 0x3c, 0x23, 0xa3, 0xfe, 0xeb, 0xbd,
+          0x45, 0x4d, 0x44, 0x23, 0x64, 0x3c, 0xe8, 0x0e, 0x2a, 0x9a, 0xc9, 0x4f, 0xa5, 0x4c, 0xa4, 0x9f}},
+        {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmno"
+         "ijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu",
+         {0x8e, 0x95, 0x9b, 0x75, 0xda, 0xe3, 0x13, 0xda, 0x8c, 0xf4, 0xf7, 0x28, 0x14, 0xfc, 0x14, 0x3f,
+          0x8f, 0x77, 0x79, 0xc6, 0xeb, 0x9f, 0x7f, 0xa1, 0x72, 0x99, 0xae, 0xad, 0xb6, 0x88, 0x90, 0x18,
+          0x50, 0x1d, 0x28, 0x9e, 0x49, 0x00, 0xf7, 0xe4, 0x33, 0x1b, 0x99, 0xde, 0xc4, 0xb5, 0x43, 0x3a,
+          0xc7, 0xd3, 0x29, 0xee, 0xb6, 0xdd, 0x26, 0x54, 0x5e, 0x96, 0xe5, 0x5b, 0x87, 0x4b, 0xe9, 0x09}},
+    };
+    return run_kats(kats, sha512_init, sha512_final, 64);
+}
+
+// FIPS 180-2 Appendix D.1 and D.2.
+int sha384_self_test() {
+    static constexpr Kat kats[] = {
+        {"abc",
+         {0xcb, 0x00, 0x75, 0x3f, 0x45, 0xa3, 0x5e, 0x8b, 0xb5, 0xa0, 0x3d, 0x69, 0x9a, 0xc6, 0x50, 0x07,
+          0x27, 0x2c, 0x32, 0xab, 0x0e, 0xde, 0xd1, 0x63, 0x1a, 0x8b, 0x60, 0x5a, 0x43, 0xff, 0x5b, 0xed,
+          0x80, 0x86, 0x07, 0x2b, 0xa1, 0xe7, 0xcc, 0x23, 0x58, 0xba, 0xec, 0xa1, 0x34, 0xc8, 0x25, 0xa7}},
+        {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmno"
+         "ijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu",
+         {0x09, 0x33, 0x0c, 0x33, 0xf7, 0x11, 0x47, 0xe8, 0x3d, 0x19, 0x2f, 0xc7, 0x82, 0xcd, 0x1b, 0x47,
+          0x53, 0x11, 0x1b, 0x17, 0x3b, 0x3b, 0x05, 0xd2, 0x2f, 0xa0, 0x80, 0x86, 0xe3, 0xb0, 0xf7, 0x12,
+          0xfc, 0xc7, 0xc7, 0x1a, 0x55, 0x7e, 0x2d, 0xb9, 0x66, 0xc3, 0xe9, 0xfa, 0x91, 0x74, 0x60, 0x39}},
+    };
+    return run_kats(kats, sha384_init, sha384_final, 48);
+}
+
+}  // namespace quelvor

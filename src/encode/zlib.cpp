@@ -1,0 +1,77 @@
+// The ZLIB_ exports: one-call compression (RFC 1950 at the default level) and
+// decompression through zlib's compress and uncompress.
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "err/memory.hpp"
+#include "quelvor.h"
+
+namespace quelvor {
+
+namespace {
+
+std::int32_t map_zlib_result(int z, uLongf length) {
+    switch (z) {
+        case Z_OK: return static_cast<std::int32_t>(length);
+        case Z_BUF_ERROR: return -SHORT_BUF_ERROR;
+        case Z_MEM_ERROR: return -MEMORY_ERROR;
+        case Z_DATA_ERROR: return -CORRUPT_DATA_CODE;
+        default: return -MISC_ERROR;
+    }
+}
+
+// The length compress() writes for this input, counted by running the same
+// deflate (default level, zlib wrapper) through a small window that is wiped
+// afterwards, so no buffer of the whole compressed size is needed. deflate's
+// output depends on its input and flushes only, not on how the output space is
+// handed to it, so the count equals what compress() stores.
+std::int32_t deflate_length(const unsigned char* input, std::size_t n) {
+    z_stream s{};
+    int z = deflateInit(&s, Z_DEFAULT_COMPRESSION);
+    if (z != Z_OK) return map_zlib_result(z, 0);
+    SecureBuffer window(16384);
+    s.next_in = const_cast<Bytef*>(input);
+    s.avail_in = static_cast<uInt>(n);  // n < 2^31
+    do {
+        s.next_out = window.data();
+        s.avail_out = static_cast<uInt>(window.size());
+        z = deflate(&s, Z_FINISH);
+    } while (z == Z_OK);
+    const uLong total = s.total_out;
+    deflateEnd(&s);
+    if (z != Z_STREAM_END) return map_zlib_result(z == Z_BUF_ERROR ? Z_STREAM_ERROR : z, 0);
+    if (total > INT32_MAX) return -MISC_ERROR;
+    return static_cast<std::int32_t>(total);
+}
+
+}  // namespace
+
+}  // namespace quelvor
+
+using namespace quelvor;
+
+extern "C" {
+
+QV_API std::int32_t ZLIB_Deflate(unsigned char* output, std::int32_t output_size, const unsigned char* input,
+                                 std::int32_t input_length) noexcept {
+    if (!input) return -NULL_ERROR;
+    if (input_length < 0) return -BAD_PARAM_ERROR;
+    if (!output || output_size == 0) return deflate_length(input, static_cast<std::size_t>(input_length));
+    if (output_size < 0) return -BAD_PARAM_ERROR;
+    uLongf length = static_cast<uLongf>(output_size);
+    const int z = compress(output, &length, input, static_cast<uLong>(input_length));
+    return map_zlib_result(z, length);
+}
+
+QV_API std::int32_t ZLIB_Inflate(unsigned char* output, std::int32_t output_size, const unsigned char* input,
+                                 std::int32_t input_length) noexcept {
+    if (!output || !input) return -NULL_ERROR;
+    if (input_length < 0 || output_size < 0) return -BAD_PARAM_ERROR;
+    uLongf length = static_cast<uLongf>(output_size);
+    const int z = uncompress(output, &length, input, static_cast<uLong>(input_length));
+    return map_zlib_result(z, length);
+}
+
+}  // extern "C"

@@ -1,0 +1,550 @@
+// The quelvor command-line tool as a user runs it: each subcommand in a fresh
+// directory, with its standard input, output, error and exit status checked.
+#include <gtest/gtest.h>
+
+#include "support/vec_file.hpp"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Result {
+    int status = -1;  // exit status, or 128 + signal
+    std::string out;
+    std::string err;
+};
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Deterministic bytes of every value, for binary round trips.
+std::string noise(std::size_t n, std::uint32_t seed) {
+    std::string s(n, '\0');
+    for (char& c : s) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        c = static_cast<char>(seed >> 24);
+    }
+    return s;
+}
+
+std::string le64(std::uint64_t v) {
+    std::string s;
+    for (int i = 0; i < 8; ++i) s += static_cast<char>(v >> (8 * i));
+    return s;
+}
+
+class Cli : public ::testing::Test {
+protected:
+    qvtest::TempDir dir;
+
+    // Runs the tool in the temporary directory. Standard input is `input`, or
+    // empty; standard output goes to a file, or to `stdout_path` when given.
+    Result run(const std::vector<std::string>& args, const std::string& input = "",
+               const char* stdout_path = nullptr) {
+        const std::string in = dir.write(".stdin", input);
+        const std::string out = dir.file(".stdout"), err = dir.file(".stderr");
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 1, stdout_path ? stdout_path : out.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addchdir_np(&fa, dir.path().c_str());
+        std::vector<std::string> words = {QUELVOR_TOOL_PATH};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        Result r;
+        const int rc = posix_spawn(&pid, QUELVOR_TOOL_PATH, &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        if (rc != 0) {
+            ADD_FAILURE() << "cannot start " << QUELVOR_TOOL_PATH;
+            return r;
+        }
+        int ws = 0;
+        while (waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
+        }
+        r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+        if (!stdout_path) r.out = qvtest::read_file(out);
+        r.err = qvtest::read_file(err);
+        for (const std::string& f : {in, out, err}) ::unlink(f.c_str());
+        return r;
+    }
+
+    std::string write(const std::string& name, const std::string& content) {
+        return dir.write(name, content);
+    }
+    std::string read(const std::string& name) { return qvtest::read_file(dir.file(name)); }
+};
+
+const std::vector<std::string> kCommands = {"version", "error", "hex",  "unhex", "b64",
+                                            "unb64",   "crc",   "deflate", "inflate", "wipe",
+                                            "hash",    "hmac",  "kdf",  "demo"};
+
+// ---- help and the command line ------------------------------------------
+
+TEST_F(Cli, ToolHelpListsEveryCommand) {
+    for (const char* flag : {"--help", "-h", "help"}) {
+        const Result r = run({flag});
+        EXPECT_EQ(r.status, 0) << flag;
+        EXPECT_EQ(r.err, "") << flag;
+        EXPECT_EQ(r.out.rfind("usage: quelvor COMMAND", 0), 0u) << flag;
+        for (const std::string& c : kCommands)
+            EXPECT_NE(r.out.find("\n  " + c), std::string::npos) << c << " missing from " << flag;
+    }
+}
+
+TEST_F(Cli, EveryCommandHasHelp) {
+    for (const std::string& c : kCommands) {
+        for (const char* flag : {"--help", "-h"}) {
+            const Result r = run({c, flag});
+            EXPECT_EQ(r.status, 0) << c << " " << flag;
+            EXPECT_EQ(r.err, "") << c << " " << flag;
+            EXPECT_EQ(r.out.rfind("usage: quelvor " + c, 0), 0u) << c << " " << flag << ": " << r.out;
+        }
+        // Help wins over whatever else is on the line, and does no work.
+        EXPECT_EQ(run({c, "nonexistent-file", "--help"}).status, 0) << c;
+    }
+    EXPECT_EQ(run({"help", "hash"}).out, run({"hash", "--help"}).out);
+}
+
+TEST_F(Cli, CommandLineErrorsExitWithTwo) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;  // part of standard error
+    } kCases[] = {
+        {{}, "usage: quelvor COMMAND"},
+        {{"frobnicate"}, "quelvor: unknown command 'frobnicate'"},
+        {{"hash", "-x"}, "quelvor hash: unknown option -x"},
+        {{"hash", "--algorithm=sha1"}, "quelvor hash: unknown option --algorithm=sha1"},
+        {{"hash", "-a"}, "quelvor hash: option -a needs a value"},
+        {{"hex", "a", "b"}, "quelvor hex: too many operands"},
+        {{"version", "extra"}, "quelvor version: no operands expected"},
+        {{"wipe"}, "quelvor wipe: no file given"},
+    };
+    for (const auto& c : kCases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.out, "") << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// ---- version and error --------------------------------------------------
+
+TEST_F(Cli, Version) {
+    const Result r = run({"version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "quelvor 4.4.0\n");
+    EXPECT_EQ(run({"--version"}).out, r.out);
+}
+
+TEST_F(Cli, ErrorPrintsTheLibraryText) {
+    const struct {
+        const char* code;
+        const char* text;
+    } kCases[] = {
+        {"33", "Invalid key length (BAD_KEY_LEN_ERROR)\n"},
+        {"-33", "Invalid key length (BAD_KEY_LEN_ERROR)\n"},
+        {"0x21", "Invalid key length (BAD_KEY_LEN_ERROR)\n"},
+        {"0", "OK, success, no error (SUCCESS_NO_ERROR)\n"},
+        {"299", "PRNG: Catastrophic failure (PRNG_ERR_CATASTROPHIC)\n"},
+    };
+    for (const auto& c : kCases) {
+        const Result r = run({"error", c.code});
+        EXPECT_EQ(r.status, 0) << c.code;
+        EXPECT_EQ(r.out, c.text) << c.code;
+    }
+}
+
+TEST_F(Cli, ErrorCodeWithoutText) {
+    for (const char* code : {"84", "5", "-94"}) {
+        const Result r = run({"error", code});
+        EXPECT_EQ(r.status, 1) << code;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, std::string("quelvor: ") + code + ": the library has no text for this code\n");
+    }
+    EXPECT_EQ(run({"error", "abc"}).status, 2);
+    EXPECT_EQ(run({"error", "99999999999"}).status, 2);
+    EXPECT_EQ(run({"error"}).status, 2);
+}
+
+// ---- hex and Base64 -----------------------------------------------------
+
+TEST_F(Cli, TextFormsFromStdinAndFile) {
+    const struct {
+        const char* cmd;
+        std::string in;
+        std::string out;
+    } kCases[] = {
+        {"hex", "abc", "616263\n"},
+        {"hex", "", "\n"},
+        {"hex", std::string("\x00\x7f\x80\xff", 4), "007F80FF\n"},
+        {"b64", "abc", "YWJj\n"},
+        {"b64", "ab", "YWI=\n"},
+        {"b64", "a", "YQ==\n"},
+        {"b64", "", "\n"},
+        {"unhex", "61 62:63\n", "abc"},
+        {"unhex", "6a6B", "jk"},
+        {"unhex", "", ""},
+        {"unb64", "YW\r\nJj\n", "abc"},
+        {"unb64", "YQ==", "a"},
+        {"unb64", "YQ", "a"},
+        {"unb64", "YWI=", "ab"},
+    };
+    for (const auto& c : kCases) {
+        const Result piped = run({c.cmd}, c.in);
+        EXPECT_EQ(piped.status, 0) << c.cmd << " " << c.in << ": " << piped.err;
+        EXPECT_EQ(piped.out, c.out) << c.cmd << " " << c.in;
+        const Result dashed = run({c.cmd, "-"}, c.in);
+        EXPECT_EQ(dashed.out, c.out) << c.cmd << " - " << c.in;
+        write("input", c.in);
+        const Result named = run({c.cmd, "input"});
+        EXPECT_EQ(named.status, 0) << c.cmd << " input";
+        EXPECT_EQ(named.out, c.out) << c.cmd << " input: " << c.in;
+    }
+}
+
+TEST_F(Cli, MalformedTextIsRefused) {
+    const struct {
+        const char* cmd;
+        const char* in;
+        const char* err;
+    } kCases[] = {
+        {"unhex", "ABC", "quelvor: -: odd number of hex digits: Data is in wrong format (BAD_FORMAT_ERROR)\n"},
+        {"unb64", "Y", "quelvor: -: the last group has a single character: Data is in wrong format (BAD_FORMAT_ERROR)\n"},
+        {"unb64", "YQ==YQ==", "quelvor: -: data after the \"=\" padding: Data is in wrong format (BAD_FORMAT_ERROR)\n"},
+        {"unb64", "YWJj=", "quelvor: -: wrong amount of \"=\" padding: Data is in wrong format (BAD_FORMAT_ERROR)\n"},
+    };
+    for (const auto& c : kCases) {
+        const Result r = run({c.cmd}, c.in);
+        EXPECT_EQ(r.status, 1) << c.cmd << " " << c.in;
+        EXPECT_EQ(r.out, "") << c.cmd << " " << c.in;
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+TEST_F(Cli, LargeBinaryRoundTrips) {
+    // Over 3 MiB, so that every stage works in several pieces and the last is short.
+    const std::string data = noise(3 * 1024 * 1024 + 7, 0x12345678u);
+    const Result hex = run({"hex"}, data);
+    ASSERT_EQ(hex.status, 0);
+    EXPECT_EQ(hex.out.size(), 2 * data.size() + 1);
+    EXPECT_EQ(run({"unhex"}, hex.out).out, data);
+    const Result b64 = run({"b64"}, data);
+    ASSERT_EQ(b64.status, 0);
+    EXPECT_EQ(b64.out.size(), (data.size() + 2) / 3 * 4 + 1);
+    EXPECT_EQ(run({"unb64"}, b64.out).out, data);
+}
+
+TEST_F(Cli, InputAndOutputFailures) {
+    Result r = run({"hex", "missing.bin"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "quelvor: missing.bin: Cannot open input file (OPEN_ERROR)\n");
+
+    ::mkdir(dir.file("folder").c_str(), 0700);
+    r = run({"b64", "folder"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quelvor: folder: File read error (READ_ERROR)\n");
+
+    r = run({"hex"}, "abc", "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quelvor: standard output: File write error (WRITE_ERROR)\n");
+}
+
+// ---- CRC ----------------------------------------------------------------
+
+TEST_F(Cli, CrcLines) {
+    write("nine.txt", "123456789");
+    write("empty", "");
+    Result r = run({"crc", "nine.txt", "empty"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "cbf43926  nine.txt\n00000000  empty\n");
+    r = run({"crc"}, "The quick brown fox jumps over the lazy dog");
+    EXPECT_EQ(r.out, "414fa339  -\n");
+
+    // A missing file is reported and the others are still listed.
+    r = run({"crc", "nine.txt", "missing", "empty"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "cbf43926  nine.txt\n00000000  empty\n");
+    EXPECT_EQ(r.err, "quelvor: missing: Cannot open input file (OPEN_ERROR)\n");
+}
+
+// ---- deflate and inflate ------------------------------------------------
+
+TEST_F(Cli, DeflateInflateRoundTrip) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "line " + std::to_string(i % 37) + " of a repetitive text\n";
+    const std::string kContents[] = {"", "abc", text, noise(65536 + 3, 99u)};
+    for (const std::string& content : kContents) {
+        write("in.bin", content);
+        Result r = run({"deflate", "in.bin", "in.qvz"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        const std::string packed = read("in.qvz");
+        ASSERT_GE(packed.size(), 12u);
+        EXPECT_EQ(packed.substr(0, 4), "QVZ1");
+        EXPECT_EQ(packed.substr(4, 8), le64(content.size()));
+        r = run({"inflate", "in.qvz", "back.bin"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(read("back.bin"), content) << content.size() << " bytes";
+    }
+    write("in.bin", text);
+    run({"deflate", "in.bin", "in.qvz"});
+    EXPECT_LT(read("in.qvz").size(), text.size() / 10);
+}
+
+TEST_F(Cli, DeflateInflateThroughPipes) {
+    const std::string data = noise(10000, 7u) + std::string(10000, 'x');
+    const Result packed = run({"deflate", "-", "-"}, data);
+    ASSERT_EQ(packed.status, 0);
+    EXPECT_EQ(packed.out.substr(0, 4), "QVZ1");
+    const Result back = run({"inflate", "-", "-"}, packed.out);
+    EXPECT_EQ(back.status, 0);
+    EXPECT_EQ(back.out, data);
+}
+
+TEST_F(Cli, InflateRefusesBadFiles) {
+    const std::string original = std::string(3000, 'q') + "tail";
+    write("good.bin", original);
+    ASSERT_EQ(run({"deflate", "good.bin", "good.qvz"}).status, 0);
+    const std::string good = read("good.qvz");
+    std::string flipped = good;
+    flipped[good.size() / 2 + 6] ^= 0x20;
+    const std::string zlib = good.substr(12);
+
+    const struct {
+        const char* name;
+        std::string content;
+        const char* reason;  // part of standard error
+    } kCases[] = {
+        {"plain.txt", "just some text, never compressed", "no QVZ1 header"},
+        {"short.qvz", "QVZ1", "no QVZ1 header"},
+        {"flipped.qvz", flipped, "quelvor: flipped.qvz: "},
+        {"truncated.qvz", good.substr(0, good.size() - 5), "quelvor: truncated.qvz: "},
+        {"longer.qvz", "QVZ1" + le64(original.size() + 1) + zlib, "does not inflate to the stored length"},
+        {"shorter.qvz", "QVZ1" + le64(original.size() - 1) + zlib, "does not inflate to the stored length"},
+        {"huge.qvz", "QVZ1" + le64(uint64_t{1} << 40) + zlib, "does not fit the data"},
+    };
+    for (const auto& c : kCases) {
+        write(c.name, c.content);
+        const Result r = run({"inflate", c.name, "out.bin"});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_FALSE(exists(dir.file("out.bin"))) << c.name << " left an output file";
+    }
+}
+
+TEST_F(Cli, DeflateArguments) {
+    write("a.bin", "abc");
+    EXPECT_EQ(run({"deflate", "a.bin"}).status, 2);
+    EXPECT_EQ(run({"inflate", "a", "b", "c"}).status, 2);
+    const Result same = run({"deflate", "a.bin", "./a.bin"});
+    EXPECT_EQ(same.status, 2);
+    EXPECT_NE(same.err.find("same file"), std::string::npos);
+    EXPECT_EQ(read("a.bin"), "abc");
+    const Result missing = run({"deflate", "nope.bin", "out.qvz"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "quelvor: nope.bin: Cannot open input file (OPEN_ERROR)\n");
+    EXPECT_FALSE(exists(dir.file("out.qvz")));
+}
+
+// ---- wipe ---------------------------------------------------------------
+
+TEST_F(Cli, WipeDeletesFiles) {
+    write("secret1", noise(10000, 5u));
+    write("secret2", "");
+    Result r = run({"wipe", "secret1", "secret2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(exists(dir.file("secret1")));
+    EXPECT_FALSE(exists(dir.file("secret2")));
+
+    write("secret3", "x");
+    r = run({"wipe", "nothere", "secret3"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quelvor: nothere: Cannot open input file (OPEN_ERROR)\n");
+    EXPECT_FALSE(exists(dir.file("secret3")));
+    EXPECT_FALSE(exists(dir.file("nothere")));
+}
+
+// ---- hash, hmac, kdf ----------------------------------------------------
+
+std::vector<qvtest::VecRecord> section(const std::string& name) {
+    std::vector<qvtest::VecRecord> out;
+    for (const auto& r : qvtest::load_vec("tools/cli.vec"))
+        if (r.section == name) out.push_back(r);
+    return out;
+}
+
+TEST_F(Cli, HashKnownAnswers) {
+    const auto vectors = section("hash");
+    ASSERT_FALSE(vectors.empty());
+    for (const auto& v : vectors) {
+        const std::vector<std::uint8_t> in = v.bytes("In");
+        write("msg", std::string(in.begin(), in.end()));
+        const Result r = run({"hash", "-a", v.text("Alg"), "msg"});
+        EXPECT_EQ(r.status, 0) << v.where() << ": " << r.err;
+        EXPECT_EQ(r.out, v.text("Out") + "  msg\n") << v.where();
+    }
+}
+
+TEST_F(Cli, HashStdinDefaultsAndNames) {
+    const std::string abc256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+    Result r = run({"hash"}, "abc");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, abc256 + "  -\n");
+    EXPECT_EQ(run({"hash", "-a", "SHA-256", "-"}, "abc").out, abc256 + "  -\n");
+    EXPECT_EQ(run({"hash", "-asha1"}, "abc").out, "a9993e364706816aba3e25717850c26c9cd0d89d  -\n");
+
+    write("one", "abc");
+    write("two", "");
+    r = run({"hash", "one", "missing", "two"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, abc256 + "  one\n"
+                     "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855  two\n");
+    EXPECT_EQ(r.err, "quelvor: missing: Cannot open input file (OPEN_ERROR)\n");
+
+    r = run({"hash", "-a", "sha3", "one"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("unknown algorithm 'sha3'"), std::string::npos);
+}
+
+TEST_F(Cli, HashTextMode) {
+    const std::string lf = "line one\nline two\n";
+    const std::string crlf = "line one\r\nline two\r\n";
+    write("lf.txt", lf);
+    write("crlf.txt", crlf);
+    const std::string want = run({"hash", "lf.txt"}).out.substr(0, 64);
+    ASSERT_EQ(want.size(), 64u);
+    EXPECT_EQ(run({"hash", "-t", "crlf.txt"}).out, want + "  crlf.txt\n");
+    EXPECT_EQ(run({"hash", "-t"}, crlf).out, want + "  -\n");
+    EXPECT_EQ(run({"hash", "-t", "lf.txt"}).out, want + "  lf.txt\n");
+    // Without -t the carriage returns count.
+    EXPECT_NE(run({"hash", "crlf.txt"}).out.substr(0, 64), want);
+}
+
+TEST_F(Cli, HmacKnownAnswers) {
+    const auto vectors = section("hmac");
+    ASSERT_FALSE(vectors.empty());
+    for (const auto& v : vectors) {
+        const std::vector<std::uint8_t> in = v.bytes("In");
+        write("msg", std::string(in.begin(), in.end()));
+        const Result r = run({"hmac", "-a", v.text("Alg"), "-k", v.text("Key"), "msg"});
+        EXPECT_EQ(r.status, 0) << v.where() << ": " << r.err;
+        EXPECT_EQ(r.out, v.text("Out") + "  msg\n") << v.where();
+        EXPECT_EQ(run({"hmac", "-a", v.text("Alg"), "-k", v.text("Key")}, std::string(in.begin(), in.end())).out,
+                  v.text("Out") + "  -\n")
+            << v.where();
+    }
+    // The empty key is a key; HMAC-SHA-256 of nothing under it:
+    EXPECT_EQ(run({"hmac", "-k", ""}).out,
+              "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad  -\n");
+}
+
+TEST_F(Cli, HmacArguments) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* err;
+    } kCases[] = {
+        {{"hmac"}, 2, "the key (-k HEXKEY) is missing"},
+        {{"hmac", "-a", "md2", "-k", "00"}, 2, "algorithm 'md2' cannot be used"},
+        {{"hmac", "-k", "4a6"}, 1, "quelvor: key (an even number of hex digits): Data is in wrong format (BAD_FORMAT_ERROR)\n"},
+        {{"hmac", "-k", "4a:65"}, 1, "quelvor: key (an even number of hex digits): Data is in wrong format (BAD_FORMAT_ERROR)\n"},
+        {{"hmac", "-k", "00", "missing"}, 1, "quelvor: missing: Cannot open input file (OPEN_ERROR)\n"},
+    };
+    for (const auto& c : kCases) {
+        const Result r = run(c.args, "data");
+        EXPECT_EQ(r.status, c.status) << c.err;
+        EXPECT_EQ(r.out, "") << c.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(Cli, KdfKnownAnswers) {
+    const auto vectors = section("kdf");
+    ASSERT_FALSE(vectors.empty());
+    for (const auto& v : vectors) {
+        const Result r = run({"kdf", "-a", v.text("Alg"), "-p", v.text("Password"), "-s", v.text("Salt"),
+                              "-c", v.text("Count"), "-n", v.text("Bytes")});
+        EXPECT_EQ(r.status, 0) << v.where() << ": " << r.err;
+        EXPECT_EQ(r.out, v.text("Out") + "\n") << v.where();
+    }
+    // The password from a file (its line end is not part of it) or from standard input.
+    const std::string want = "0C60C80F961F0E71F3A9B524AF6012062FE037A6\n";
+    write("pw.txt", "password\r\n");
+    EXPECT_EQ(run({"kdf", "-a", "sha1", "-P", "pw.txt", "-s", "73616c74", "-c", "1", "-n", "20"}).out, want);
+    EXPECT_EQ(run({"kdf", "-a", "sha1", "-P", "-", "-s", "73616c74", "-c", "1", "-n", "20"}, "password\n").out,
+              want);
+}
+
+TEST_F(Cli, KdfArguments) {
+    const std::vector<std::string> base = {"kdf", "-p", "pw", "-s", "0011", "-c", "1", "-n", "16"};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> a = base;
+        a.insert(a.end(), extra.begin(), extra.end());
+        return a;
+    };
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* err;
+    } kCases[] = {
+        {with({"-s", "001"}), 1, "quelvor: salt (an even number of hex digits): Data is in wrong format (BAD_FORMAT_ERROR)\n"},
+        {with({"-s", "00 11"}), 1, "quelvor: salt (an even number of hex digits): Data is in wrong format (BAD_FORMAT_ERROR)\n"},
+        {with({"-c", "0"}), 1, "quelvor: kdf: Parameter is wrong or missing (BAD_PARAM_ERROR)\n"},
+        {with({"-n", "0"}), 1, "quelvor: kdf: Parameter is wrong or missing (BAD_PARAM_ERROR)\n"},
+        {with({"-c", "many"}), 2, "-c: not a number"},
+        {with({"-a", "md5"}), 2, "algorithm 'md5' cannot be used"},
+        {with({"-P", "pw.txt"}), 2, "exactly one of -p and -P"},
+        {with({"extra"}), 2, "no operands expected"},
+        {{"kdf", "-p", "pw", "-c", "1", "-n", "16"}, 2, "the salt (-s HEXSALT) is missing"},
+        {{"kdf", "-p", "pw", "-s", "", "-n", "16"}, 2, "the iteration count (-c COUNT) is missing"},
+        {{"kdf", "-p", "pw", "-s", "", "-c", "1"}, 2, "the key length (-n BYTES) is missing"},
+    };
+    for (const auto& c : kCases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.err;
+        EXPECT_EQ(r.out, "") << c.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    // An empty salt is a salt.
+    const Result r = run({"kdf", "-p", "pw", "-s", "", "-c", "1", "-n", "16"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.size(), 33u);
+}
+
+// ---- demo ---------------------------------------------------------------
+
+TEST_F(Cli, DemoPassesEveryCheck) {
+    const Result r = run({"demo"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.find("FAIL"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" checks passed."), std::string::npos) << r.out;
+    // It shows its work: a few of the answers it checked.
+    for (const char* answer : {"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad",
+                               "cbf43926", "0C60C80F961F0E71F3A9B524AF6012062FE037A6", "YWJj"})
+        EXPECT_NE(r.out.find(answer), std::string::npos) << answer;
+}
+
+}  // namespace
