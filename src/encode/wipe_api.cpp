@@ -142,12 +142,12 @@ QV_API std::int32_t WIPE_Data(void* data, std::int32_t length) noexcept {
 QV_API std::int32_t WIPE_File(const char* file_name, std::uint32_t /*options*/) noexcept {
     return frame_record_any([&]() -> std::int32_t {
         if (!file_name) return NULL_ERROR;
-        // Never create the file; do not follow a symbolic link in the last
-        // component, whose target would be overwritten while only the link is
-        // removed; do not wait on a device or pipe that is about to be refused.
+        // Never create the file; do not wait on a device or pipe that is about
+        // to be refused. A symbolic link is followed: its target's data is
+        // overwritten and the link removed.
         int fd;
         do {
-            fd = open(file_name, O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+            fd = open(file_name, O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) return OPEN_ERROR;
         const std::int32_t result = wipe_descriptor(fd);

@@ -91,28 +91,35 @@ TEST(WipeFile, OverwritesKeepsTheSizeAndDeletes) {
 
 TEST(WipeFile, ThingsThatCannotBeOpenedAreLeftAlone) {
     qvtest::TempDir dir;
-    const std::string target = dir.write("target", "keep me");
-    const std::string symlink = dir.file("symlink");
-    ASSERT_EQ(::symlink(target.c_str(), symlink.c_str()), 0);
     const std::string fifo = dir.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string subdir = dir.file("subdir");
     ASSERT_EQ(mkdir(subdir.c_str(), 0700), 0);
 
     const std::string missing = dir.file("missing");
-    for (const std::string& name : {missing, symlink, fifo, subdir}) {
+    for (const std::string& name : {missing, fifo, subdir}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(WIPE_File(name.c_str(), 0), OPEN_ERROR);
         EXPECT_EQ(API_ErrorCode(), OPEN_ERROR);
     }
     EXPECT_FALSE(exists(missing));  // nothing was created
-    EXPECT_TRUE(exists(symlink));
     EXPECT_TRUE(exists(fifo));
     EXPECT_TRUE(exists(subdir));
-    EXPECT_EQ(qvtest::read_file(target), "keep me");
 
     EXPECT_EQ(WIPE_File(nullptr, 0), NULL_ERROR);
     EXPECT_EQ(API_ErrorCode(), NULL_ERROR);
+}
+
+// A symbolic link is followed: the target's bytes are overwritten in place
+// and the name given (the link) is removed.
+TEST(WipeFile, SymbolicLinkWipesItsTarget) {
+    qvtest::TempDir dir;
+    const std::string target = dir.write("target", "secret data");
+    const std::string link = dir.file("link");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    EXPECT_EQ(WIPE_File(link.c_str(), 0), 0);
+    EXPECT_FALSE(exists(link));
+    EXPECT_EQ(qvtest::read_file(target), std::string(11, '\0'));
 }
 
 // A file the caller may not write is refused untouched. The superuser may

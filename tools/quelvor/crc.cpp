@@ -16,8 +16,9 @@ int run_crc(const Command&, const Args& args) {
             continue;
         }
         int32_t crc = 0;
-        if (name != "-" && !fits_one_call(in.file_size())) {
-            // Too big for one CRC_Bytes call: the library reads the file itself.
+        if (name != "-") {
+            // The library streams the file; the open above told a missing file
+            // apart from one whose CRC is 0.
             crc = CRC_File(name.c_str(), 0);
         } else {
             if (const int32_t rc = in.read(); rc != SUCCESS_NO_ERROR) {

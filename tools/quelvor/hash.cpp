@@ -29,24 +29,21 @@ int32_t hash_file_hex(const HashAlg& alg, const std::string& name, bool text, st
     return SUCCESS_NO_ERROR;
 }
 
-// Prints the line for one file; returns the exit status for it.
+// Prints the line for one file; returns the exit status for it. Named files
+// are streamed by the library, which reports open and read errors itself;
+// standard input is read here.
 int digest_one(const HashAlg& alg, const std::string& name, bool text) {
-    InputReader in(name);
     std::string digest;
-    int32_t rc = in.open();
-    if (rc == SUCCESS_NO_ERROR && name != "-" && !fits_one_call(in.file_size())) {
-        // Too big for one call: the library streams the file itself.
+    int32_t rc;
+    if (name != "-") {
         rc = hash_file_hex(alg, name, text, digest);
-    } else if (rc == SUCCESS_NO_ERROR) {
-        // Reading the file here first also catches read errors (a directory,
-        // say), which the library's file functions take for the end of the file.
+    } else {
+        InputReader in(name);
         rc = in.read();
         if (rc != SUCCESS_NO_ERROR) return report(name, rc);
         if (!fits_one_call(in.size())) return report_too_large(name);
         if (!text) {
             rc = hash_hex(alg, in.data(), in.size(), digest);
-        } else if (name != "-") {
-            rc = hash_file_hex(alg, name, text, digest);
         } else {
             SecretBytes copy(in.size());
             std::copy(in.bytes().begin(), in.bytes().end(), copy.v.begin());
