@@ -16,9 +16,9 @@ namespace {
 
 namespace q = quelvor;
 
-template <class Impl, class Ctx, std::size_t N, void (*Init)(Ctx&), void (*Update)(Ctx&, const void*, std::size_t),
-          void (*Final)(std::uint8_t*, Ctx&), const Impl& (*Active)(), bool (*Select)(const Impl&),
-          void (*Best)()>
+template <class Impl, class Ctx, std::size_t N, void (*Init)(Ctx&),
+          void (*Update)(Ctx&, const void*, std::size_t), void (*Final)(std::uint8_t*, Ctx&),
+          const Impl& (*Active)(), bool (*Select)(const Impl&), void (*Best)()>
 void bench_digest(benchmark::State& state, const Impl* impl) {
     if (!Select(*impl)) {
         state.SkipWithError("this CPU lacks the instructions");
@@ -48,8 +48,9 @@ void register_variants(const char* digest, std::span<const Impl> impls) {
     }
 }
 
-constexpr auto kSha1 = bench_digest<q::Sha1Impl, q::Sha1Context, 20, q::sha1_init, q::sha1_update, q::sha1_final,
-                                    q::sha1_impl_active, q::sha1_impl_select, q::sha1_impl_select_best>;
+constexpr auto kSha1 =
+    bench_digest<q::Sha1Impl, q::Sha1Context, 20, q::sha1_init, q::sha1_update, q::sha1_final,
+                 q::sha1_impl_active, q::sha1_impl_select, q::sha1_impl_select_best>;
 constexpr auto kSha256 =
     bench_digest<q::Sha256Impl, q::Sha256Context, 32, q::sha256_init, q::sha256_update, q::sha256_final,
                  q::sha256_impl_active, q::sha256_impl_select, q::sha256_impl_select_best>;

@@ -188,7 +188,7 @@ void sha1_compress_portable(std::uint32_t state[5], const std::uint8_t* blocks, 
 std::span<const Sha1Impl> sha1_impls() { return kImpls; }
 
 void sha1_impl_select_best() {
-    // The table is in order of preference from the end.
+    // Later entries are faster: the last usable one wins.
     for (std::size_t i = std::size(kImpls); i-- > 0;) {
         if (kImpls[i].usable()) {
             sha1_compress_blocks.store(kImpls[i].compress, std::memory_order_relaxed);

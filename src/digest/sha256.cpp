@@ -208,7 +208,7 @@ void sha256_compress_portable(std::uint32_t state[8], const std::uint8_t* blocks
 std::span<const Sha256Impl> sha256_impls() { return kImpls; }
 
 void sha256_impl_select_best() {
-    // The table is in order of preference from the end.
+    // Later entries are faster: the last usable one wins.
     for (std::size_t i = std::size(kImpls); i-- > 0;) {
         if (kImpls[i].usable()) {
             sha256_compress_blocks.store(kImpls[i].compress, std::memory_order_relaxed);

@@ -44,21 +44,23 @@ bool sha256_impl_shani_usable();
 extern const std::uint32_t kSha256RoundConstants[64];
 
 struct Sha256Impl {
-    const char* name;          // "portable", "shani"
+    const char* name;  // "portable", "shani"
     Sha256CompressFn compress;
-    bool (*usable)();          // true when this CPU (after test masks) runs it
+    bool (*usable)();  // true when this CPU (after test masks) runs it
 };
 
 // Every variant built into the library, the portable one first.
 std::span<const Sha256Impl> sha256_impls();
-// The variant in use. The first use of the core picks the fastest usable one
-// from cpu_features(); until then it is unresolved and this call resolves it.
+// The variant in use. The first compression picks the fastest usable one from
+// cpu_features(); this call makes that choice too if nothing has yet.
 const Sha256Impl& sha256_impl_active();
-// Picks the fastest usable variant again (after a test changed the CPU mask).
+// Picks the fastest usable variant from cpu_features(). Happens by itself on
+// first use; the load sequence may call it before the self-tests, and tests
+// call it after changing the CPU mask.
 void sha256_impl_select_best();
 // Tests and benchmarks: makes `impl` the active variant. Returns false and
-// changes nothing when the CPU cannot run it. Not meant for use while other
-// threads hash.
+// changes nothing when the CPU cannot run it. Safe while other threads hash,
+// since every variant gives the same results.
 bool sha256_impl_select(const Sha256Impl& impl);
 
 }  // namespace quelvor

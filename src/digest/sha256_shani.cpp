@@ -31,7 +31,8 @@ namespace {
 // to W[t-16..], the alignr supplies W[t-7..t-4], sha256msg2 adds sigma1 of
 // W[t-2], W[t-1] (including the two words it computes itself).
 [[gnu::target("sha,sse4.1")]] inline __m128i next_words(__m128i w16, __m128i w12, __m128i w8, __m128i w4) {
-    return _mm_sha256msg2_epu32(_mm_add_epi32(_mm_sha256msg1_epu32(w16, w12), _mm_alignr_epi8(w4, w8, 4)), w4);
+    const __m128i partial = _mm_add_epi32(_mm_sha256msg1_epu32(w16, w12), _mm_alignr_epi8(w4, w8, 4));
+    return _mm_sha256msg2_epu32(partial, w4);
 }
 
 }  // namespace

@@ -145,6 +145,7 @@ void sha512_compress_portable(std::uint64_t state[8], const std::uint8_t* blocks
 std::span<const Sha512Impl> sha512_impls() { return kImpls; }
 
 void sha512_impl_select_best() {
+    // Later entries are faster: the last usable one wins.
     for (std::size_t i = std::size(kImpls); i-- > 0;) {
         if (kImpls[i].usable()) {
             sha512_compress_blocks.store(kImpls[i].compress, std::memory_order_relaxed);

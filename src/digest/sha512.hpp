@@ -38,11 +38,12 @@ using Sha512CompressFn = void (*)(std::uint64_t state[8], const std::uint8_t* bl
 void sha512_compress_portable(std::uint64_t state[8], const std::uint8_t* blocks, std::size_t n);
 
 struct Sha512Impl {
-    const char* name;          // "portable"
+    const char* name;  // "portable"
     Sha512CompressFn compress;
-    bool (*usable)();
+    bool (*usable)();  // always true for the portable code
 };
 
+// As for SHA-1 (sha1.hpp): the table, the active entry, the choice.
 std::span<const Sha512Impl> sha512_impls();
 const Sha512Impl& sha512_impl_active();
 void sha512_impl_select_best();

@@ -5,6 +5,9 @@
 // one; the thread-local slot's destructor runs the thread-detach steps.
 #include <cstdlib>
 
+#include "digest/sha1.hpp"
+#include "digest/sha256.hpp"
+#include "digest/sha512.hpp"
 #include "err/errors.hpp"
 #include "err/memory.hpp"
 #include "local/thread_block.hpp"
@@ -34,6 +37,11 @@ bool library_attach() {
     platform::clock_mark_load();
     (void)platform::module_path();
     if (!platform::tls_create(&thread_detach)) return false;
+    // Choose the fastest variant of each core once, before anything (the
+    // self-tests among them) computes with it.
+    sha1_impl_select_best();
+    sha256_impl_select_best();
+    sha512_impl_select_best();
     // The power-up self-tests run here once they exist.
     (void)thread_block_get();  // the loading thread's attach steps
     return true;

@@ -117,10 +117,14 @@ using Sha512Session = SessionOf<q::Sha512Context, 64, q::sha512_init, q::sha512_
 
 const Algo kAlgos[] = {
     {"SHA-1", "digest/sha1.vec", 20, 64, &kSha1Core, start_session<Sha1Session>, q::sha1_self_test},
-    {"SHA-224", "digest/sha224.vec", 28, 64, &kSha256Core, start_session<Sha224Session>, q::sha224_self_test},
-    {"SHA-256", "digest/sha256.vec", 32, 64, &kSha256Core, start_session<Sha256Session>, q::sha256_self_test},
-    {"SHA-384", "digest/sha384.vec", 48, 128, &kSha512Core, start_session<Sha384Session>, q::sha384_self_test},
-    {"SHA-512", "digest/sha512.vec", 64, 128, &kSha512Core, start_session<Sha512Session>, q::sha512_self_test},
+    {"SHA-224", "digest/sha224.vec", 28, 64, &kSha256Core, start_session<Sha224Session>,
+     q::sha224_self_test},
+    {"SHA-256", "digest/sha256.vec", 32, 64, &kSha256Core, start_session<Sha256Session>,
+     q::sha256_self_test},
+    {"SHA-384", "digest/sha384.vec", 48, 128, &kSha512Core, start_session<Sha384Session>,
+     q::sha384_self_test},
+    {"SHA-512", "digest/sha512.vec", 64, 128, &kSha512Core, start_session<Sha512Session>,
+     q::sha512_self_test},
 };
 
 Bytes digest_of(const Algo& algo, const Bytes& m) {
@@ -166,7 +170,8 @@ std::vector<Case> all_cases() {
 }
 
 std::string case_name(const ::testing::TestParamInfo<Case>& info) {
-    std::string s = std::string(info.param.algo->name) + "_" + info.param.algo->core->variant_name(info.param.variant);
+    const Case& c = info.param;
+    std::string s = std::string(c.algo->name) + "_" + c.algo->core->variant_name(c.variant);
     s.erase(std::remove(s.begin(), s.end(), '-'), s.end());
     return s;
 }
@@ -194,7 +199,8 @@ protected:
     }
     Bytes expected_for_pattern(std::size_t n) const {
         for (const auto& r : vectors())
-            if (r.has("Len") && r.number("Len") == static_cast<long long>(n)) return qvtest::from_hex(r.text("Out"));
+            if (r.has("Len") && r.number("Len") == static_cast<long long>(n))
+                return qvtest::from_hex(r.text("Out"));
         ADD_FAILURE() << algo().vectors << " has no Len = " << n;
         return {};
     }
