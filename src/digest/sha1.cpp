@@ -211,7 +211,7 @@ bool sha1_impl_select(const Sha1Impl& impl) {
     return true;
 }
 
-// ---- The core operations (Part 3.1, algorithm 1). ----
+// ---- The core operations. ----
 
 void sha1_init(Sha1Context& ctx) {
     ctx.state[0] = 0x67452301u;

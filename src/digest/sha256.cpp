@@ -231,7 +231,7 @@ bool sha256_impl_select(const Sha256Impl& impl) {
     return true;
 }
 
-// ---- The core operations (Part 3.2, algorithm 1: the SHA-1 steps of Part 3.1). ----
+// ---- The core operations: the buffer and count handling of SHA-1. ----
 
 void sha256_init(Sha256Context& ctx) {
     // FIPS 180-2 5.3.2.

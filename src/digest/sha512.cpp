@@ -168,7 +168,7 @@ bool sha512_impl_select(const Sha512Impl& impl) {
     return true;
 }
 
-// ---- The core operations (Part 3.2, algorithm 2). ----
+// ---- The core operations. ----
 
 void sha512_init(Sha512Context& ctx) {
     // FIPS 180-2 5.3.4.
