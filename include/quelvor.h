@@ -134,8 +134,8 @@ QV_API int32_t WIPE_File(const char *file_name, uint32_t options) QV_NOEXCEPT;
    (CR LF read as LF, 0x1A ends it) when mode begins with 't' or 'T', else as
    binary: OPEN_ERROR, READ_ERROR.  Hmac writes the HMAC of the bytes in hex;
    HmacHex reads its two hex texts skipping any character that is not a hex
-   digit.  Negative lengths and null strings, file names, modes, raw outputs
-   or data with a nonzero length give BAD_PARAM_ERROR. */
+   digit.  Negative lengths, null strings, file names, modes and raw outputs,
+   and null data or keys with a nonzero length give BAD_PARAM_ERROR. */
 QV_API int32_t SHA1_Init(void) QV_NOEXCEPT;
 QV_API int32_t SHA1_AddBytes(int32_t handle, const unsigned char *data, int32_t length) QV_NOEXCEPT;
 QV_API int32_t SHA1_AddString(int32_t handle, const char *text) QV_NOEXCEPT;
@@ -198,9 +198,10 @@ QV_API int32_t MD5_HmacHex(char *output, const char *data_hex, const char *key_h
    characters + NUL; with a null output or max_chars < 1, twice the full
    length.  Null data is the empty message only with length 0; a null key
    is never accepted.  Hex inputs of HASH_HexFromHex and MAC_HexFromHex must
-   be an even number of hex digits and nothing else (INVALID_DATA_ERROR for
-   an odd length, BAD_FORMAT_ERROR otherwise; a key text shorter than 2 gives
-   BAD_KEY_LEN_ERROR).  The file functions give OPEN_ERROR and READ_ERROR. */
+   be an even number of hex digits and nothing else: an odd-length message
+   gives INVALID_DATA_ERROR, any other fault BAD_FORMAT_ERROR, and a key text
+   shorter than 2 characters BAD_KEY_LEN_ERROR.  The file functions give
+   OPEN_ERROR and READ_ERROR. */
 QV_API int32_t HASH_Bytes(unsigned char *output, int32_t output_length, const void *data, int32_t data_length, uint32_t options) QV_NOEXCEPT;
 QV_API int32_t HASH_File(unsigned char *output, int32_t output_length, const char *file_name, uint32_t options) QV_NOEXCEPT;
 QV_API int32_t HASH_HexFromBytes(char *output, int32_t max_chars, const void *data, int32_t data_length, uint32_t options) QV_NOEXCEPT;

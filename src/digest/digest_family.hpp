@@ -111,7 +111,8 @@ struct DigestFamily {
         if (!file.is_open()) return OPEN_ERROR;
         Context c;
         D::init(c);
-        const bool complete = file_absorb(file, [&](const std::uint8_t* chunk, std::size_t n) { D::update(c, chunk, n); });
+        const bool complete =
+            file_absorb(file, [&](const std::uint8_t* chunk, std::size_t n) { D::update(c, chunk, n); });
         std::uint8_t digest[D::kSize];
         D::final(digest, c);
         if (!complete) return READ_ERROR;

@@ -2,6 +2,7 @@
 #include "digest/hash_option.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "digest/file_absorb.hpp"
 #include "platform/platform.hpp"
@@ -37,15 +38,14 @@ void any_hash(std::uint8_t* out, const void* data, std::size_t n) {
 
 template <class D>
 constexpr DigestEntry entry_with_hmac(bool kdf_prf) {
-    return {D::kSize,       D::kBlock,           kdf_prf,           &any_init<D>,
-            &any_update<D>, &any_final<D>,       &any_hash<D>,      &hmac<D>,
-            &hmac_key_setup<D>, &hmac_with_key<D>};
+    return {D::kSize,      D::kBlock, kdf_prf, &any_init<D>,       &any_update<D>,
+            &any_final<D>, &any_hash<D>, &hmac<D>, &hmac_key_setup<D>, &hmac_with_key<D>};
 }
 
 template <class D>
 constexpr DigestEntry entry_without_hmac() {
-    return {D::kSize, D::kBlock, false, &any_init<D>, &any_update<D>, &any_final<D>, &any_hash<D>,
-            nullptr,  nullptr,   nullptr};
+    return {D::kSize,      D::kBlock,    false,   &any_init<D>, &any_update<D>,
+            &any_final<D>, &any_hash<D>, nullptr, nullptr,      nullptr};
 }
 
 // Indexed by the option values OPT_HASH_SHA1 (0) to OPT_HASH_RMD160 (7).
@@ -97,7 +97,8 @@ std::int32_t hash_file_by_option(std::uint8_t* out, std::int32_t out_len, const 
 
     DigestContext ctx;
     d->init(ctx);
-    const bool complete = file_absorb(file, [&](const std::uint8_t* chunk, std::size_t n) { d->update(ctx, chunk, n); });
+    const bool complete =
+        file_absorb(file, [&](const std::uint8_t* chunk, std::size_t n) { d->update(ctx, chunk, n); });
     std::uint8_t digest[kMaxDigestSize];
     d->final(digest, ctx);
     // A failed read is reported, never the digest of the part that was read.

@@ -1,22 +1,45 @@
-// The SHA2_ digest family: SHA-256 (32-byte digest, 65-byte hex outputs).
+// The SHA2_ digest family over SHA-256: 32-byte digest, hex outputs of 65 bytes with the NUL.
 #include "digest/digest_family.hpp"
 
 namespace {
-using Sha2Family = quelvor::DigestFamily<quelvor::Sha256Traits, &quelvor::ThreadBlock::sha2>;
+using Family = quelvor::DigestFamily<quelvor::Sha256Traits, &quelvor::ThreadBlock::sha2>;
 }  // namespace
 
 extern "C" {
 
-int32_t SHA2_Init(void) noexcept { return Sha2Family::init(); }
-int32_t SHA2_AddBytes(int32_t handle, const unsigned char* data, int32_t length) noexcept { return Sha2Family::add_bytes(handle, data, length); }
-int32_t SHA2_AddString(int32_t handle, const char* text) noexcept { return Sha2Family::add_string(handle, text); }
-int32_t SHA2_HexDigest(char* output, int32_t handle) noexcept { return Sha2Family::hex_digest(output, handle); }
-int32_t SHA2_Reset(int32_t handle) noexcept { return Sha2Family::reset(handle); }
-int32_t SHA2_BytesHash(unsigned char* output, const unsigned char* data, int32_t length) noexcept { return Sha2Family::bytes_hash(output, data, length); }
-int32_t SHA2_BytesHexHash(char* output, const unsigned char* data, int32_t length) noexcept { return Sha2Family::bytes_hex_hash(output, data, length); }
-int32_t SHA2_StringHexHash(char* output, const char* text) noexcept { return Sha2Family::string_hex_hash(output, text); }
-int32_t SHA2_FileHexHash(char* output, const char* file_name, const char* mode) noexcept { return Sha2Family::file_hex_hash(output, file_name, mode); }
-int32_t SHA2_Hmac(char* output, const unsigned char* data, int32_t data_length, const unsigned char* key, int32_t key_length) noexcept { return Sha2Family::hmac_bytes(output, data, data_length, key, key_length); }
-int32_t SHA2_HmacHex(char* output, const char* data_hex, const char* key_hex) noexcept { return Sha2Family::hmac_hex(output, data_hex, key_hex); }
+int32_t SHA2_Init(void) noexcept { return Family::init(); }
+
+int32_t SHA2_AddBytes(int32_t handle, const unsigned char* data, int32_t length) noexcept {
+    return Family::add_bytes(handle, data, length);
+}
+
+int32_t SHA2_AddString(int32_t handle, const char* text) noexcept { return Family::add_string(handle, text); }
+
+int32_t SHA2_HexDigest(char* output, int32_t handle) noexcept { return Family::hex_digest(output, handle); }
+
+int32_t SHA2_Reset(int32_t handle) noexcept { return Family::reset(handle); }
+
+int32_t SHA2_BytesHash(unsigned char* output, const unsigned char* data, int32_t length) noexcept {
+    return Family::bytes_hash(output, data, length);
+}
+
+int32_t SHA2_BytesHexHash(char* output, const unsigned char* data, int32_t length) noexcept {
+    return Family::bytes_hex_hash(output, data, length);
+}
+
+int32_t SHA2_StringHexHash(char* output, const char* text) noexcept { return Family::string_hex_hash(output, text); }
+
+int32_t SHA2_FileHexHash(char* output, const char* file_name, const char* mode) noexcept {
+    return Family::file_hex_hash(output, file_name, mode);
+}
+
+int32_t SHA2_Hmac(char* output, const unsigned char* data, int32_t data_length, const unsigned char* key,
+                  int32_t key_length) noexcept {
+    return Family::hmac_bytes(output, data, data_length, key, key_length);
+}
+
+int32_t SHA2_HmacHex(char* output, const char* data_hex, const char* key_hex) noexcept {
+    return Family::hmac_hex(output, data_hex, key_hex);
+}
 
 }  // extern "C"

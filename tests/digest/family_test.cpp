@@ -282,13 +282,15 @@ TEST_P(DigestFamily, FileErrorsLeaveTheOutputUntouched) {
     EXPECT_EQ(out, out_buffer());
 }
 
-TEST_P(DigestFamily, HmacOfRfc2202Case2AndLongKey) {
+TEST_P(DigestFamily, HmacOfPublishedCase2AndLongKey) {
     const std::string jefe_data = "what do ya want for nothing?";
     const Bytes data(jefe_data.begin(), jefe_data.end());
     const Bytes key = {'J', 'e', 'f', 'e'};
-    const char* want = f.option == OPT_HASH_SHA1     ? "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"
-                       : f.option == OPT_HASH_SHA256 ? "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"
-                                                     : "750c783e6ab0b503eaa86e310a5db738";
+    // RFC 2202 (SHA-1, MD5) and RFC 4231 (SHA-256), test case 2.
+    const char* want = f.option == OPT_HASH_SHA1 ? "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"
+                       : f.option == OPT_HASH_MD5
+                           ? "750c783e6ab0b503eaa86e310a5db738"
+                           : "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843";
     EXPECT_EQ(hmac_of(data, key), want);
 
     // A key longer than the 64-byte block is used as its digest.

@@ -64,7 +64,8 @@ void check_file(const char* file) {
         // The same through the option interface, into an exact-size buffer.
         Bytes via_option(a->size);
         EXPECT_EQ(MAC_Bytes(via_option.data(), static_cast<int32_t>(via_option.size()), data.data(),
-                            static_cast<int32_t>(data.size()), nonnull(key), static_cast<int32_t>(key.size()), a->option),
+                            static_cast<int32_t>(data.size()), nonnull(key), static_cast<int32_t>(key.size()),
+                            a->option),
                   static_cast<int32_t>(a->size));
         EXPECT_EQ(via_option, mac);
     }
