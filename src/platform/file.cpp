@@ -1,5 +1,6 @@
 // Input files for hashing, with the text mode that reads CR LF as LF and
 // stops at a 0x1A byte, the same on every platform.
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -25,9 +26,10 @@ std::size_t InputFile::read(std::uint8_t* out, std::size_t n) {
         if (got < n && std::ferror(file_)) failed_ = true;
         return got;
     }
+    // The stream belongs to this object alone, so the unlocked reads are safe.
     std::size_t k = 0;
     while (k < n) {
-        int c = std::getc(file_);
+        int c = getc_unlocked(file_);
         if (c == EOF) {
             if (std::ferror(file_)) failed_ = true;
             break;
@@ -37,11 +39,11 @@ std::size_t InputFile::read(std::uint8_t* out, std::size_t n) {
             break;
         }
         if (c == '\r') {
-            const int next = std::getc(file_);
+            const int next = getc_unlocked(file_);
             if (next == '\n') {
                 c = '\n';
             } else if (next != EOF) {
-                std::ungetc(next, file_);
+                ungetc(next, file_);
             } else if (std::ferror(file_)) {
                 failed_ = true;
             }
