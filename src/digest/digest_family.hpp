@@ -33,7 +33,7 @@ struct DigestFamily {
     static std::int32_t init() {
         ContextSlot<Context>& s = slot();
         D::init(s.context);
-        s.handle = handle_next_nonzero();
+        s.handle = handle_next_nonzero(s.handle);
         return static_cast<std::int32_t>(s.handle);
     }
 

@@ -40,11 +40,11 @@ std::uint32_t handle_next() {
     return next & 0x3FFFFFFF;
 }
 
-std::uint32_t handle_next_nonzero() {
+std::uint32_t handle_next_nonzero(std::uint32_t previous) {
     std::uint32_t h;
     do {
         h = handle_next();
-    } while (h == 0);
+    } while (h == 0 || h == previous);
     return h;
 }
 

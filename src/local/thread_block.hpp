@@ -61,8 +61,10 @@ std::uint32_t error_get();
 std::uint32_t handle_next();
 // One step of the Park-Miller minimal standard generator (Schrage's method).
 std::int32_t park_miller_next(std::int32_t x);
-// Draws handles until one is nonzero (an Init never returns 0 on success).
-std::uint32_t handle_next_nonzero();
+// The handle for an Init: draws until the handle is nonzero (0 is the failure
+// value of Init) and differs from the slot's previous handle, so that the
+// previous context's handle is dead even where the generator repeats itself.
+std::uint32_t handle_next_nonzero(std::uint32_t previous = 0);
 
 // True when handle names the live context of the slot.
 template <class Slot>
