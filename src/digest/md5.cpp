@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "digest/digest_kat.hpp"
 #include "err/memory.hpp"
 
 namespace quelvor {
@@ -169,28 +170,15 @@ void md5_final(std::uint8_t out[16], Md5Context& ctx) {
     wipe_object(ctx);
 }
 
+// RFC 1321, appendix A.5.
 int md5_self_test() {
-    struct Known {
-        const char* message;
-        std::uint8_t digest[16];
-    };
-    // RFC 1321, appendix A.5.
-    static constexpr Known kKnown[] = {
+    static constexpr DigestKat<kMd5Size> kats[] = {
         {"abc",
          {0x90, 0x01, 0x50, 0x98, 0x3c, 0xd2, 0x4f, 0xb0, 0xd6, 0x96, 0x3f, 0x7d, 0x28, 0xe1, 0x7f, 0x72}},
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
          {0xd1, 0x74, 0xab, 0x98, 0xd2, 0x77, 0xd9, 0xf5, 0xa5, 0x61, 0x1c, 0x2c, 0x9f, 0x41, 0x9d, 0x9f}},
     };
-    int failed = 0;
-    for (const Known& known : kKnown) {
-        Md5Context ctx;
-        std::uint8_t digest[16];
-        md5_init(ctx);
-        md5_update(ctx, known.message, std::strlen(known.message));
-        md5_final(digest, ctx);
-        if (std::memcmp(digest, known.digest, sizeof digest) != 0) failed = 1;
-    }
-    return failed;
+    return run_digest_kats(kats, md5_init, md5_update, md5_final);
 }
 
 }  // namespace quelvor

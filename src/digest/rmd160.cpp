@@ -2,8 +2,7 @@
 // words are little-endian.
 #include "digest/rmd160.hpp"
 
-#include <cstring>
-
+#include "digest/block_buffer.hpp"
 #include "err/memory.hpp"
 
 namespace quelvor {
@@ -34,13 +33,6 @@ constexpr std::uint32_t rmd_f5(std::uint32_t x, std::uint32_t y, std::uint32_t z
 inline std::uint32_t load_le32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
            (std::uint32_t{p[3]} << 24);
-}
-
-inline void store_le32(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-    p[2] = static_cast<std::uint8_t>(v >> 16);
-    p[3] = static_cast<std::uint8_t>(v >> 24);
 }
 
 void rmd160_compress(std::uint32_t state[5], const std::uint8_t block[64]) {
@@ -238,60 +230,27 @@ void rmd160_compress(std::uint32_t state[5], const std::uint8_t block[64]) {
 #undef R5
 #undef RSTEP
 
+void rmd160_compress_blocks(std::uint32_t state[5], const std::uint8_t* blocks, std::size_t n) {
+    for (; n > 0; --n, blocks += 64) rmd160_compress(state, blocks);
+}
+
+struct Rmd160Blocks {
+    using Context = Rmd160Context;
+    static constexpr bool kBigEndian = false;
+    static auto compress() { return rmd160_compress_blocks; }
+};
+
 }  // namespace
 
 void rmd160_init(Rmd160Context& ctx) {
-    ctx.state[0] = 0x67452301;
-    ctx.state[1] = 0xefcdab89;
-    ctx.state[2] = 0x98badcfe;
-    ctx.state[3] = 0x10325476;
-    ctx.state[4] = 0xc3d2e1f0;
-    ctx.bit_count_low = 0;
-    ctx.bit_count_high = 0;
+    static constexpr std::uint32_t iv[5] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u, 0xc3d2e1f0u};
+    block_init<Rmd160Blocks>(ctx, iv);
 }
 
 void rmd160_update(Rmd160Context& ctx, const void* data, std::size_t length) {
-    const auto* in = static_cast<const std::uint8_t*>(data);
-    std::size_t k = (ctx.bit_count_low >> 3) & 63;
-
-    const auto bits = static_cast<std::uint32_t>(length << 3);
-    ctx.bit_count_low += bits;
-    if (ctx.bit_count_low < bits) ++ctx.bit_count_high;
-    ctx.bit_count_high += static_cast<std::uint32_t>(length >> 29);
-
-    if (k > 0) {
-        if (length < 64 - k) {
-            if (length > 0) std::memcpy(ctx.buffer + k, in, length);
-            return;
-        }
-        std::memcpy(ctx.buffer + k, in, 64 - k);
-        rmd160_compress(ctx.state, ctx.buffer);
-        in += 64 - k;
-        length -= 64 - k;
-    }
-    for (; length >= 64; in += 64, length -= 64) {
-        std::memcpy(ctx.buffer, in, 64);
-        rmd160_compress(ctx.state, ctx.buffer);
-    }
-    if (length > 0) std::memcpy(ctx.buffer, in, length);
+    block_update<Rmd160Blocks>(ctx, data, length);
 }
 
-void rmd160_final(std::uint8_t out[20], Rmd160Context& ctx) {
-    const std::size_t k = (ctx.bit_count_low >> 3) & 63;
-    ctx.buffer[k] = 0x80;
-    if (k > 55) {
-        std::memset(ctx.buffer + k + 1, 0, 63 - k);
-        rmd160_compress(ctx.state, ctx.buffer);
-        std::memset(ctx.buffer, 0, 56);
-    } else {
-        std::memset(ctx.buffer + k + 1, 0, 55 - k);
-    }
-    store_le32(ctx.buffer + 56, ctx.bit_count_low);
-    store_le32(ctx.buffer + 60, ctx.bit_count_high);
-    rmd160_compress(ctx.state, ctx.buffer);
-
-    for (int i = 0; i < 5; ++i) store_le32(out + 4 * i, ctx.state[i]);
-    wipe_object(ctx);
-}
+void rmd160_final(std::uint8_t out[20], Rmd160Context& ctx) { block_final<Rmd160Blocks>(out, ctx); }
 
 }  // namespace quelvor

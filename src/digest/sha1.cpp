@@ -3,10 +3,9 @@
 // known-answer test.
 #include "digest/sha1.hpp"
 
-#include <atomic>
-#include <cstring>
-
-#include "err/memory.hpp"
+#include "digest/block_buffer.hpp"
+#include "digest/compress_dispatch.hpp"
+#include "digest/digest_kat.hpp"
 
 namespace quelvor {
 
@@ -17,13 +16,6 @@ constexpr std::uint32_t rotl(std::uint32_t x, int n) { return (x << n) | (x >> (
 inline std::uint32_t load_be32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
            std::uint32_t{p[3]};
-}
-
-inline void store_be32(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v >> 24);
-    p[1] = static_cast<std::uint8_t>(v >> 16);
-    p[2] = static_cast<std::uint8_t>(v >> 8);
-    p[3] = static_cast<std::uint8_t>(v);
 }
 
 // The step functions of FIPS 180-2 4.1.1.
@@ -157,14 +149,6 @@ void compress_block(std::uint32_t state[5], const std::uint8_t* block) {
 
 // ---- Run-time choice of the compression variant. ----
 
-void compress_resolve(std::uint32_t state[5], const std::uint8_t* blocks, std::size_t n);
-
-// The one dispatch point. It starts at the resolver, so the first compression
-// (normally the power-up self-test) settles the variant, whatever the order in
-// which the library's static initialisers run, and the known-answer test checks
-// the code that will run from then on.
-std::atomic<Sha1CompressFn> sha1_compress_blocks{compress_resolve};
-
 constexpr Sha1Impl kImpls[] = {
     {"portable", sha1_compress_portable, [] { return true; }},
 #if defined(__x86_64__) || defined(__i386__)
@@ -172,12 +156,13 @@ constexpr Sha1Impl kImpls[] = {
 #endif
 };
 
-void compress_resolve(std::uint32_t state[5], const std::uint8_t* blocks, std::size_t n) {
-    sha1_impl_select_best();
-    sha1_compress_blocks.load(std::memory_order_relaxed)(state, blocks, n);
-}
+using Dispatch = CompressDispatch<kImpls>;
 
-Sha1CompressFn active_compress() { return sha1_compress_blocks.load(std::memory_order_relaxed); }
+struct Sha1Blocks {
+    using Context = Sha1Context;
+    static constexpr bool kBigEndian = true;
+    static Sha1CompressFn compress() { return Dispatch::active(); }
+};
 
 }  // namespace
 
@@ -185,101 +170,28 @@ void sha1_compress_portable(std::uint32_t state[5], const std::uint8_t* blocks, 
     for (; n > 0; --n, blocks += 64) compress_block(state, blocks);
 }
 
-std::span<const Sha1Impl> sha1_impls() { return kImpls; }
-
-void sha1_impl_select_best() {
-    // Later entries are faster: the last usable one wins.
-    for (std::size_t i = std::size(kImpls); i-- > 0;) {
-        if (kImpls[i].usable()) {
-            sha1_compress_blocks.store(kImpls[i].compress, std::memory_order_relaxed);
-            return;
-        }
-    }
-}
-
-const Sha1Impl& sha1_impl_active() {
-    if (active_compress() == compress_resolve) sha1_impl_select_best();
-    const Sha1CompressFn fn = active_compress();
-    for (const Sha1Impl& impl : kImpls)
-        if (impl.compress == fn) return impl;
-    return kImpls[0];  // not reached: only table entries are ever stored
-}
-
-bool sha1_impl_select(const Sha1Impl& impl) {
-    if (!impl.usable()) return false;
-    sha1_compress_blocks.store(impl.compress, std::memory_order_relaxed);
-    return true;
-}
+std::span<const Sha1Impl> sha1_impls() { return Dispatch::impls(); }
+void sha1_impl_select_best() { Dispatch::select_best(); }
+const Sha1Impl& sha1_impl_active() { return Dispatch::active_impl(); }
+bool sha1_impl_select(const Sha1Impl& impl) { return Dispatch::select(impl); }
 
 // ---- The core operations. ----
 
 void sha1_init(Sha1Context& ctx) {
-    ctx.state[0] = 0x67452301u;
-    ctx.state[1] = 0xefcdab89u;
-    ctx.state[2] = 0x98badcfeu;
-    ctx.state[3] = 0x10325476u;
-    ctx.state[4] = 0xc3d2e1f0u;
-    ctx.bit_count_low = 0;
-    ctx.bit_count_high = 0;
+    // FIPS 180-2 5.3.1.
+    static constexpr std::uint32_t iv[5] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u, 0xc3d2e1f0u};
+    block_init<Sha1Blocks>(ctx, iv);
 }
 
 void sha1_update(Sha1Context& ctx, const void* data, std::size_t length) {
-    const std::size_t k = (ctx.bit_count_low >> 3) & 63;  // bytes waiting
-    const std::uint32_t low = ctx.bit_count_low;
-    ctx.bit_count_low = low + static_cast<std::uint32_t>(length << 3);
-    if (ctx.bit_count_low < low) ++ctx.bit_count_high;
-    ctx.bit_count_high += static_cast<std::uint32_t>(length >> 29);
-    if (length == 0) return;  // data may be null then
-
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    const Sha1CompressFn compress = active_compress();
-    if (k > 0) {
-        if (length < 64 - k) {
-            std::memcpy(ctx.buffer + k, p, length);
-            return;
-        }
-        std::memcpy(ctx.buffer + k, p, 64 - k);
-        compress(ctx.state, ctx.buffer, 1);
-        p += 64 - k;
-        length -= 64 - k;
-    }
-    if (const std::size_t blocks = length / 64; blocks > 0) {
-        // Whole blocks are compressed straight from the input. The Part copies
-        // each into the buffer first; copying only the last one leaves the
-        // context byte for byte as that loop would.
-        compress(ctx.state, p, blocks);
-        std::memcpy(ctx.buffer, p + 64 * (blocks - 1), 64);
-        p += 64 * blocks;
-        length -= 64 * blocks;
-    }
-    std::memcpy(ctx.buffer, p, length);
+    block_update<Sha1Blocks>(ctx, data, length);
 }
 
-void sha1_final(std::uint8_t out[20], Sha1Context& ctx) {
-    const Sha1CompressFn compress = active_compress();
-    const std::size_t k = (ctx.bit_count_low >> 3) & 63;
-    ctx.buffer[k] = 0x80;
-    if (k > 55) {
-        std::memset(ctx.buffer + k + 1, 0, 63 - k);
-        compress(ctx.state, ctx.buffer, 1);
-        std::memset(ctx.buffer, 0, 56);
-    } else {
-        std::memset(ctx.buffer + k + 1, 0, 55 - k);
-    }
-    store_be32(ctx.buffer + 56, ctx.bit_count_high);
-    store_be32(ctx.buffer + 60, ctx.bit_count_low);
-    compress(ctx.state, ctx.buffer, 1);
-    for (int i = 0; i < 5; ++i) store_be32(out + 4 * i, ctx.state[i]);
-    wipe_object(ctx);
-}
+void sha1_final(std::uint8_t out[20], Sha1Context& ctx) { block_final<Sha1Blocks>(out, ctx); }
 
 // FIPS 180-2 Appendix A.1 and A.2.
 int sha1_self_test() {
-    struct Kat {
-        const char* message;
-        std::uint8_t digest[20];
-    };
-    static constexpr Kat kats[] = {
+    static constexpr DigestKat<kSha1Size> kats[] = {
         {"abc",
          {0xa9, 0x99, 0x3e, 0x36, 0x47, 0x06, 0x81, 0x6a, 0xba, 0x3e,
           0x25, 0x71, 0x78, 0x50, 0xc2, 0x6c, 0x9c, 0xd0, 0xd8, 0x9d}},
@@ -287,16 +199,7 @@ int sha1_self_test() {
          {0x84, 0x98, 0x3e, 0x44, 0x1c, 0x3b, 0xd2, 0x6e, 0xba, 0xae,
           0x4a, 0xa1, 0xf9, 0x51, 0x29, 0xe5, 0xe5, 0x46, 0x70, 0xf1}},
     };
-    int failed = 0;
-    for (const Kat& kat : kats) {
-        Sha1Context ctx;
-        std::uint8_t out[20];
-        sha1_init(ctx);
-        sha1_update(ctx, kat.message, std::strlen(kat.message));
-        sha1_final(out, ctx);
-        failed |= std::memcmp(out, kat.digest, sizeof out) != 0;
-    }
-    return failed;
+    return run_digest_kats(kats, sha1_init, sha1_update, sha1_final);
 }
 
 }  // namespace quelvor

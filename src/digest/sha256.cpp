@@ -3,9 +3,11 @@
 // choice of the compression variant and the known-answer tests.
 #include "digest/sha256.hpp"
 
-#include <atomic>
 #include <cstring>
 
+#include "digest/block_buffer.hpp"
+#include "digest/compress_dispatch.hpp"
+#include "digest/digest_kat.hpp"
 #include "err/memory.hpp"
 
 namespace quelvor {
@@ -28,13 +30,6 @@ constexpr std::uint32_t rotr(std::uint32_t x, int n) { return (x >> n) | (x << (
 inline std::uint32_t load_be32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
            std::uint32_t{p[3]};
-}
-
-inline void store_be32(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v >> 24);
-    p[1] = static_cast<std::uint8_t>(v >> 16);
-    p[2] = static_cast<std::uint8_t>(v >> 8);
-    p[3] = static_cast<std::uint8_t>(v);
 }
 
 // The functions of FIPS 180-2 4.1.2.
@@ -150,14 +145,7 @@ void compress_block(std::uint32_t state[8], const std::uint8_t* block) {
 
 // ---- Run-time choice of the compression variant. ----
 
-void compress_resolve(std::uint32_t state[8], const std::uint8_t* blocks, std::size_t n);
-
-// The one dispatch point, for SHA-256 and SHA-224 alike. It starts at the
-// resolver, so the first compression (normally the power-up self-test) settles
-// the variant whatever the order of the static initialisers, and the
-// known-answer tests check the code that runs from then on.
-std::atomic<Sha256CompressFn> sha256_compress_blocks{compress_resolve};
-
+// One dispatch point for SHA-256 and SHA-224 alike.
 constexpr Sha256Impl kImpls[] = {
     {"portable", sha256_compress_portable, [] { return true; }},
 #if defined(__x86_64__) || defined(__i386__)
@@ -165,39 +153,13 @@ constexpr Sha256Impl kImpls[] = {
 #endif
 };
 
-void compress_resolve(std::uint32_t state[8], const std::uint8_t* blocks, std::size_t n) {
-    sha256_impl_select_best();
-    sha256_compress_blocks.load(std::memory_order_relaxed)(state, blocks, n);
-}
+using Dispatch = CompressDispatch<kImpls>;
 
-Sha256CompressFn active_compress() { return sha256_compress_blocks.load(std::memory_order_relaxed); }
-
-void init_with(Sha256Context& ctx, const std::uint32_t (&iv)[8]) {
-    for (int i = 0; i < 8; ++i) ctx.state[i] = iv[i];
-    ctx.bit_count_low = 0;
-    ctx.bit_count_high = 0;
-}
-
-// Hashes each message in a fresh context and compares the first `size` bytes.
-struct Kat {
-    const char* message;
-    std::uint8_t digest[32];
+struct Sha256Blocks {
+    using Context = Sha256Context;
+    static constexpr bool kBigEndian = true;
+    static Sha256CompressFn compress() { return Dispatch::active(); }
 };
-
-template <std::size_t N>
-int run_kats(const Kat (&kats)[N], void (*init)(Sha256Context&),
-             void (*finish)(std::uint8_t*, Sha256Context&), std::size_t size) {
-    int failed = 0;
-    for (const Kat& kat : kats) {
-        Sha256Context ctx;
-        std::uint8_t out[32];
-        init(ctx);
-        sha256_update(ctx, kat.message, std::strlen(kat.message));
-        finish(out, ctx);
-        failed |= std::memcmp(out, kat.digest, size) != 0;
-    }
-    return failed;
-}
 
 }  // namespace
 
@@ -205,97 +167,32 @@ void sha256_compress_portable(std::uint32_t state[8], const std::uint8_t* blocks
     for (; n > 0; --n, blocks += 64) compress_block(state, blocks);
 }
 
-std::span<const Sha256Impl> sha256_impls() { return kImpls; }
+std::span<const Sha256Impl> sha256_impls() { return Dispatch::impls(); }
+void sha256_impl_select_best() { Dispatch::select_best(); }
+const Sha256Impl& sha256_impl_active() { return Dispatch::active_impl(); }
+bool sha256_impl_select(const Sha256Impl& impl) { return Dispatch::select(impl); }
 
-void sha256_impl_select_best() {
-    // Later entries are faster: the last usable one wins.
-    for (std::size_t i = std::size(kImpls); i-- > 0;) {
-        if (kImpls[i].usable()) {
-            sha256_compress_blocks.store(kImpls[i].compress, std::memory_order_relaxed);
-            return;
-        }
-    }
-}
-
-const Sha256Impl& sha256_impl_active() {
-    if (active_compress() == compress_resolve) sha256_impl_select_best();
-    const Sha256CompressFn fn = active_compress();
-    for (const Sha256Impl& impl : kImpls)
-        if (impl.compress == fn) return impl;
-    return kImpls[0];  // not reached: only table entries are ever stored
-}
-
-bool sha256_impl_select(const Sha256Impl& impl) {
-    if (!impl.usable()) return false;
-    sha256_compress_blocks.store(impl.compress, std::memory_order_relaxed);
-    return true;
-}
-
-// ---- The core operations: the buffer and count handling of SHA-1. ----
+// ---- The core operations. ----
 
 void sha256_init(Sha256Context& ctx) {
     // FIPS 180-2 5.3.2.
     static constexpr std::uint32_t iv[8] = {0x6a09e667u, 0xbb67ae85u, 0x3c6ef372u, 0xa54ff53au,
                                             0x510e527fu, 0x9b05688cu, 0x1f83d9abu, 0x5be0cd19u};
-    init_with(ctx, iv);
+    block_init<Sha256Blocks>(ctx, iv);
 }
 
 void sha224_init(Sha256Context& ctx) {
     // FIPS 180-2 change notice 1, 5.3.2.
     static constexpr std::uint32_t iv[8] = {0xc1059ed8u, 0x367cd507u, 0x3070dd17u, 0xf70e5939u,
                                             0xffc00b31u, 0x68581511u, 0x64f98fa7u, 0xbefa4fa4u};
-    init_with(ctx, iv);
+    block_init<Sha256Blocks>(ctx, iv);
 }
 
 void sha256_update(Sha256Context& ctx, const void* data, std::size_t length) {
-    const std::size_t k = (ctx.bit_count_low >> 3) & 63;  // bytes waiting
-    const std::uint32_t low = ctx.bit_count_low;
-    ctx.bit_count_low = low + static_cast<std::uint32_t>(length << 3);
-    if (ctx.bit_count_low < low) ++ctx.bit_count_high;
-    ctx.bit_count_high += static_cast<std::uint32_t>(length >> 29);
-    if (length == 0) return;  // data may be null then
-
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    const Sha256CompressFn compress = active_compress();
-    if (k > 0) {
-        if (length < 64 - k) {
-            std::memcpy(ctx.buffer + k, p, length);
-            return;
-        }
-        std::memcpy(ctx.buffer + k, p, 64 - k);
-        compress(ctx.state, ctx.buffer, 1);
-        p += 64 - k;
-        length -= 64 - k;
-    }
-    if (const std::size_t blocks = length / 64; blocks > 0) {
-        // Whole blocks are compressed straight from the input. The Part copies
-        // each into the buffer first; copying only the last one leaves the
-        // context byte for byte as that loop would.
-        compress(ctx.state, p, blocks);
-        std::memcpy(ctx.buffer, p + 64 * (blocks - 1), 64);
-        p += 64 * blocks;
-        length -= 64 * blocks;
-    }
-    std::memcpy(ctx.buffer, p, length);
+    block_update<Sha256Blocks>(ctx, data, length);
 }
 
-void sha256_final(std::uint8_t out[32], Sha256Context& ctx) {
-    const Sha256CompressFn compress = active_compress();
-    const std::size_t k = (ctx.bit_count_low >> 3) & 63;
-    ctx.buffer[k] = 0x80;
-    if (k > 55) {
-        std::memset(ctx.buffer + k + 1, 0, 63 - k);
-        compress(ctx.state, ctx.buffer, 1);
-        std::memset(ctx.buffer, 0, 56);
-    } else {
-        std::memset(ctx.buffer + k + 1, 0, 55 - k);
-    }
-    store_be32(ctx.buffer + 56, ctx.bit_count_high);
-    store_be32(ctx.buffer + 60, ctx.bit_count_low);
-    compress(ctx.state, ctx.buffer, 1);
-    for (int i = 0; i < 8; ++i) store_be32(out + 4 * i, ctx.state[i]);
-    wipe_object(ctx);
-}
+void sha256_final(std::uint8_t out[32], Sha256Context& ctx) { block_final<Sha256Blocks>(out, ctx); }
 
 void sha224_final(std::uint8_t out[28], Sha256Context& ctx) {
     std::uint8_t full[32];
@@ -306,7 +203,7 @@ void sha224_final(std::uint8_t out[28], Sha256Context& ctx) {
 
 // FIPS 180-2 Appendix B.1 and B.2.
 int sha256_self_test() {
-    static constexpr Kat kats[] = {
+    static constexpr DigestKat<kSha256Size> kats[] = {
         {"abc",
          {0xba, 0x78, 0x16, 0xbf, 0x8f, 0x01, 0xcf, 0xea, 0x41, 0x41, 0x40, 0xde, 0x5d, 0xae, 0x22, 0x23,
           0xb0, 0x03, 0x61, 0xa3, 0x96, 0x17, 0x7a, 0x9c, 0xb4, 0x10, 0xff, 0x61, 0xf2, 0x00, 0x15, 0xad}},
@@ -314,12 +211,12 @@ int sha256_self_test() {
          {0x24, 0x8d, 0x6a, 0x61, 0xd2, 0x06, 0x38, 0xb8, 0xe5, 0xc0, 0x26, 0x93, 0x0c, 0x3e, 0x60, 0x39,
           0xa3, 0x3c, 0xe4, 0x59, 0x64, 0xff, 0x21, 0x67, 0xf6, 0xec, 0xed, 0xd4, 0x19, 0xdb, 0x06, 0xc1}},
     };
-    return run_kats(kats, sha256_init, sha256_final, 32);
+    return run_digest_kats(kats, sha256_init, sha256_update, sha256_final);
 }
 
 // FIPS 180-2 change notice 1, the SHA-224 examples (same messages as SHA-256).
 int sha224_self_test() {
-    static constexpr Kat kats[] = {
+    static constexpr DigestKat<kSha224Size> kats[] = {
         {"abc",
          {0x23, 0x09, 0x7d, 0x22, 0x34, 0x05, 0xd8, 0x22, 0x86, 0x42, 0xa4, 0x77, 0xbd, 0xa2,
           0x55, 0xb3, 0x2a, 0xad, 0xbc, 0xe4, 0xbd, 0xa0, 0xb3, 0xf7, 0xe3, 0x6c, 0x9d, 0xa7}},
@@ -327,7 +224,7 @@ int sha224_self_test() {
          {0x75, 0x38, 0x8b, 0x16, 0x51, 0x27, 0x76, 0xcc, 0x5d, 0xba, 0x5d, 0xa1, 0xfd, 0x89,
           0x01, 0x50, 0xb0, 0xc6, 0x45, 0x5c, 0xb4, 0xf5, 0x8b, 0x19, 0x52, 0x52, 0x25, 0x25}},
     };
-    return run_kats(kats, sha224_init, sha224_final, 28);
+    return run_digest_kats(kats, sha224_init, sha224_update, sha224_final);
 }
 
 }  // namespace quelvor

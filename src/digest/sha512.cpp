@@ -3,9 +3,11 @@
 // ring), the variant table and the known-answer tests.
 #include "digest/sha512.hpp"
 
-#include <atomic>
 #include <cstring>
 
+#include "digest/block_buffer.hpp"
+#include "digest/compress_dispatch.hpp"
+#include "digest/digest_kat.hpp"
 #include "err/memory.hpp"
 
 namespace quelvor {
@@ -36,18 +38,13 @@ constexpr std::uint64_t kK[80] = {
     0x4cc5d4becb3e42b6u, 0x597f299cfc657e2au, 0x5fcb6fab3ad6faecu, 0x6c44198c4a475817u,
 };
 
-// The Part describes the 64-bit words as pairs of 32-bit halves with small
-// helpers; plain 64-bit arithmetic gives the same results.
+// Plain 64-bit arithmetic throughout.
 constexpr std::uint64_t rotr(std::uint64_t x, int n) { return (x >> n) | (x << (64 - n)); }
 
 inline std::uint64_t load_be64(const std::uint8_t* p) {
     std::uint64_t v = 0;
     for (int i = 0; i < 8; ++i) v = (v << 8) | p[i];
     return v;
-}
-
-inline void store_be64(std::uint8_t* p, std::uint64_t v) {
-    for (int i = 7; i >= 0; --i, v >>= 8) p[i] = static_cast<std::uint8_t>(v);
 }
 
 // The functions of FIPS 180-2 4.1.3.
@@ -94,47 +91,17 @@ void compress_block(std::uint64_t state[8], const std::uint8_t* block) {
 
 // ---- The variant table (one entry; the same shape as SHA-1's and SHA-256's). ----
 
-void compress_resolve(std::uint64_t state[8], const std::uint8_t* blocks, std::size_t n);
-
-std::atomic<Sha512CompressFn> sha512_compress_blocks{compress_resolve};
-
 constexpr Sha512Impl kImpls[] = {
     {"portable", sha512_compress_portable, [] { return true; }},
 };
 
-void compress_resolve(std::uint64_t state[8], const std::uint8_t* blocks, std::size_t n) {
-    sha512_impl_select_best();
-    sha512_compress_blocks.load(std::memory_order_relaxed)(state, blocks, n);
-}
+using Dispatch = CompressDispatch<kImpls>;
 
-Sha512CompressFn active_compress() { return sha512_compress_blocks.load(std::memory_order_relaxed); }
-
-void init_with(Sha512Context& ctx, const std::uint64_t (&iv)[8]) {
-    for (int i = 0; i < 8; ++i) ctx.state[i] = iv[i];
-    ctx.bit_count_low = 0;
-    ctx.bit_count_high = 0;
-}
-
-struct Kat {
-    const char* message;
-    std::uint8_t digest[64];
+struct Sha512Blocks {
+    using Context = Sha512Context;
+    static constexpr bool kBigEndian = true;
+    static Sha512CompressFn compress() { return Dispatch::active(); }
 };
-
-// Hashes each message in a fresh context and compares the first `size` bytes.
-template <std::size_t N>
-int run_kats(const Kat (&kats)[N], void (*init)(Sha512Context&),
-             void (*finish)(std::uint8_t*, Sha512Context&), std::size_t size) {
-    int failed = 0;
-    for (const Kat& kat : kats) {
-        Sha512Context ctx;
-        std::uint8_t out[64];
-        init(ctx);
-        sha512_update(ctx, kat.message, std::strlen(kat.message));
-        finish(out, ctx);
-        failed |= std::memcmp(out, kat.digest, size) != 0;
-    }
-    return failed;
-}
 
 }  // namespace
 
@@ -142,31 +109,10 @@ void sha512_compress_portable(std::uint64_t state[8], const std::uint8_t* blocks
     for (; n > 0; --n, blocks += 128) compress_block(state, blocks);
 }
 
-std::span<const Sha512Impl> sha512_impls() { return kImpls; }
-
-void sha512_impl_select_best() {
-    // Later entries are faster: the last usable one wins.
-    for (std::size_t i = std::size(kImpls); i-- > 0;) {
-        if (kImpls[i].usable()) {
-            sha512_compress_blocks.store(kImpls[i].compress, std::memory_order_relaxed);
-            return;
-        }
-    }
-}
-
-const Sha512Impl& sha512_impl_active() {
-    if (active_compress() == compress_resolve) sha512_impl_select_best();
-    const Sha512CompressFn fn = active_compress();
-    for (const Sha512Impl& impl : kImpls)
-        if (impl.compress == fn) return impl;
-    return kImpls[0];  // not reached: only table entries are ever stored
-}
-
-bool sha512_impl_select(const Sha512Impl& impl) {
-    if (!impl.usable()) return false;
-    sha512_compress_blocks.store(impl.compress, std::memory_order_relaxed);
-    return true;
-}
+std::span<const Sha512Impl> sha512_impls() { return Dispatch::impls(); }
+void sha512_impl_select_best() { Dispatch::select_best(); }
+const Sha512Impl& sha512_impl_active() { return Dispatch::active_impl(); }
+bool sha512_impl_select(const Sha512Impl& impl) { return Dispatch::select(impl); }
 
 // ---- The core operations. ----
 
@@ -175,7 +121,7 @@ void sha512_init(Sha512Context& ctx) {
     static constexpr std::uint64_t iv[8] = {0x6a09e667f3bcc908u, 0xbb67ae8584caa73bu, 0x3c6ef372fe94f82bu,
                                             0xa54ff53a5f1d36f1u, 0x510e527fade682d1u, 0x9b05688c2b3e6c1fu,
                                             0x1f83d9abfb41bd6bu, 0x5be0cd19137e2179u};
-    init_with(ctx, iv);
+    block_init<Sha512Blocks>(ctx, iv);
 }
 
 void sha384_init(Sha512Context& ctx) {
@@ -183,59 +129,15 @@ void sha384_init(Sha512Context& ctx) {
     static constexpr std::uint64_t iv[8] = {0xcbbb9d5dc1059ed8u, 0x629a292a367cd507u, 0x9159015a3070dd17u,
                                             0x152fecd8f70e5939u, 0x67332667ffc00b31u, 0x8eb44a8768581511u,
                                             0xdb0c2e0d64f98fa7u, 0x47b5481dbefa4fa4u};
-    init_with(ctx, iv);
+    block_init<Sha512Blocks>(ctx, iv);
 }
 
+// The 128-bit count is kept as two 64-bit halves, the block is 128 bytes.
 void sha512_update(Sha512Context& ctx, const void* data, std::size_t length) {
-    const std::size_t k = (ctx.bit_count_low >> 3) & 127;  // bytes waiting
-    // The 128-bit count grows by 8 * length, carrying into the high half.
-    const std::uint64_t n = length;
-    const std::uint64_t low = ctx.bit_count_low;
-    ctx.bit_count_low = low + (n << 3);
-    if (ctx.bit_count_low < low) ++ctx.bit_count_high;
-    ctx.bit_count_high += n >> 61;
-    if (length == 0) return;  // data may be null then
-
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    const Sha512CompressFn compress = active_compress();
-    if (k > 0) {
-        if (length < 128 - k) {
-            std::memcpy(ctx.buffer + k, p, length);
-            return;
-        }
-        std::memcpy(ctx.buffer + k, p, 128 - k);
-        compress(ctx.state, ctx.buffer, 1);
-        p += 128 - k;
-        length -= 128 - k;
-    }
-    if (const std::size_t blocks = length / 128; blocks > 0) {
-        // Whole blocks are compressed straight from the input; copying the last
-        // one leaves the buffer as the Part's copy-then-compress loop would.
-        compress(ctx.state, p, blocks);
-        std::memcpy(ctx.buffer, p + 128 * (blocks - 1), 128);
-        p += 128 * blocks;
-        length -= 128 * blocks;
-    }
-    std::memcpy(ctx.buffer, p, length);
+    block_update<Sha512Blocks>(ctx, data, length);
 }
 
-void sha512_final(std::uint8_t out[64], Sha512Context& ctx) {
-    const Sha512CompressFn compress = active_compress();
-    const std::size_t k = (ctx.bit_count_low >> 3) & 127;
-    ctx.buffer[k] = 0x80;
-    if (k > 111) {
-        std::memset(ctx.buffer + k + 1, 0, 127 - k);
-        compress(ctx.state, ctx.buffer, 1);
-        std::memset(ctx.buffer, 0, 112);
-    } else {
-        std::memset(ctx.buffer + k + 1, 0, 111 - k);
-    }
-    store_be64(ctx.buffer + 112, ctx.bit_count_high);
-    store_be64(ctx.buffer + 120, ctx.bit_count_low);
-    compress(ctx.state, ctx.buffer, 1);
-    for (int i = 0; i < 8; ++i) store_be64(out + 8 * i, ctx.state[i]);
-    wipe_object(ctx);
-}
+void sha512_final(std::uint8_t out[64], Sha512Context& ctx) { block_final<Sha512Blocks>(out, ctx); }
 
 void sha384_final(std::uint8_t out[48], Sha512Context& ctx) {
     std::uint8_t full[64];
@@ -246,7 +148,7 @@ void sha384_final(std::uint8_t out[48], Sha512Context& ctx) {
 
 // FIPS 180-2 Appendix C.1 and C.2.
 int sha512_self_test() {
-    static constexpr Kat kats[] = {
+    static constexpr DigestKat<kSha512Size> kats[] = {
         {"abc",
          {0xdd, 0xaf, 0x35, 0xa1, 0x93, 0x61, 0x7a, 0xba, 0xcc, 0x41, 0x73, 0x49, 0xae, 0x20, 0x41, 0x31,
           0x12, 0xe6, 0xfa, 0x4e, 0x89, 0xa9, 0x7e, 0xa2, 0x0a, 0x9e, 0xee, 0xe6, 0x4b, 0x55, 0xd3, 0x9a,
@@ -259,12 +161,12 @@ int sha512_self_test() {
           0x50, 0x1d, 0x28, 0x9e, 0x49, 0x00, 0xf7, 0xe4, 0x33, 0x1b, 0x99, 0xde, 0xc4, 0xb5, 0x43, 0x3a,
           0xc7, 0xd3, 0x29, 0xee, 0xb6, 0xdd, 0x26, 0x54, 0x5e, 0x96, 0xe5, 0x5b, 0x87, 0x4b, 0xe9, 0x09}},
     };
-    return run_kats(kats, sha512_init, sha512_final, 64);
+    return run_digest_kats(kats, sha512_init, sha512_update, sha512_final);
 }
 
 // FIPS 180-2 Appendix D.1 and D.2.
 int sha384_self_test() {
-    static constexpr Kat kats[] = {
+    static constexpr DigestKat<kSha384Size> kats[] = {
         {"abc",
          {0xcb, 0x00, 0x75, 0x3f, 0x45, 0xa3, 0x5e, 0x8b, 0xb5, 0xa0, 0x3d, 0x69, 0x9a, 0xc6, 0x50, 0x07,
           0x27, 0x2c, 0x32, 0xab, 0x0e, 0xde, 0xd1, 0x63, 0x1a, 0x8b, 0x60, 0x5a, 0x43, 0xff, 0x5b, 0xed,
@@ -275,7 +177,7 @@ int sha384_self_test() {
           0x53, 0x11, 0x1b, 0x17, 0x3b, 0x3b, 0x05, 0xd2, 0x2f, 0xa0, 0x80, 0x86, 0xe3, 0xb0, 0xf7, 0x12,
           0xfc, 0xc7, 0xc7, 0x1a, 0x55, 0x7e, 0x2d, 0xb9, 0x66, 0xc3, 0xe9, 0xfa, 0x91, 0x74, 0x60, 0x39}},
     };
-    return run_kats(kats, sha384_init, sha384_final, 48);
+    return run_digest_kats(kats, sha384_init, sha384_update, sha384_final);
 }
 
 }  // namespace quelvor
