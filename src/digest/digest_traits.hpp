@@ -32,85 +32,32 @@ inline constexpr std::size_t kMaxDigestBlock = 128;
 //   Context, kSize (digest bytes), kBlock (HMAC block bytes),
 //   init(Context&), update(Context&, const void*, size_t), final(uint8_t*, Context&),
 //   member (the DigestContext member that holds its Context).
-struct Sha1Traits {
-    using Context = Sha1Context;
-    static constexpr std::size_t kSize = 20;
-    static constexpr std::size_t kBlock = 64;
-    static constexpr Context DigestContext::*member = &DigestContext::sha1;
-    static void init(Context& c) { sha1_init(c); }
-    static void update(Context& c, const void* d, std::size_t n) { sha1_update(c, d, n); }
-    static void final(std::uint8_t* out, Context& c) { sha1_final(out, c); }
+template <class C, std::size_t Size, std::size_t Block, void (*Init)(C&),
+          void (*Update)(C&, const void*, std::size_t), void (*Final)(std::uint8_t*, C&),
+          C DigestContext::*Member>
+struct DigestTraits {
+    using Context = C;
+    static constexpr std::size_t kSize = Size;
+    static constexpr std::size_t kBlock = Block;
+    static constexpr Context DigestContext::*member = Member;
+    static void init(Context& c) { Init(c); }
+    static void update(Context& c, const void* d, std::size_t n) { Update(c, d, n); }
+    static void final(std::uint8_t* out, Context& c) { Final(out, c); }
 };
 
-struct Md5Traits {
-    using Context = Md5Context;
-    static constexpr std::size_t kSize = 16;
-    static constexpr std::size_t kBlock = 64;
-    static constexpr Context DigestContext::*member = &DigestContext::md5;
-    static void init(Context& c) { md5_init(c); }
-    static void update(Context& c, const void* d, std::size_t n) { md5_update(c, d, n); }
-    static void final(std::uint8_t* out, Context& c) { md5_final(out, c); }
-};
-
+using Sha1Traits = DigestTraits<Sha1Context, 20, 64, sha1_init, sha1_update, sha1_final, &DigestContext::sha1>;
+using Md5Traits = DigestTraits<Md5Context, 16, 64, md5_init, md5_update, md5_final, &DigestContext::md5>;
 // MD2 is offered for digests only; its block is given for completeness.
-struct Md2Traits {
-    using Context = Md2Context;
-    static constexpr std::size_t kSize = 16;
-    static constexpr std::size_t kBlock = 16;
-    static constexpr Context DigestContext::*member = &DigestContext::md2;
-    static void init(Context& c) { md2_init(c); }
-    static void update(Context& c, const void* d, std::size_t n) { md2_update(c, d, n); }
-    static void final(std::uint8_t* out, Context& c) { md2_final(out, c); }
-};
-
-struct Sha256Traits {
-    using Context = Sha256Context;
-    static constexpr std::size_t kSize = 32;
-    static constexpr std::size_t kBlock = 64;
-    static constexpr Context DigestContext::*member = &DigestContext::sha256;
-    static void init(Context& c) { sha256_init(c); }
-    static void update(Context& c, const void* d, std::size_t n) { sha256_update(c, d, n); }
-    static void final(std::uint8_t* out, Context& c) { sha256_final(out, c); }
-};
-
-struct Sha224Traits {
-    using Context = Sha256Context;
-    static constexpr std::size_t kSize = 28;
-    static constexpr std::size_t kBlock = 64;
-    static constexpr Context DigestContext::*member = &DigestContext::sha256;
-    static void init(Context& c) { sha224_init(c); }
-    static void update(Context& c, const void* d, std::size_t n) { sha224_update(c, d, n); }
-    static void final(std::uint8_t* out, Context& c) { sha224_final(out, c); }
-};
-
-struct Sha512Traits {
-    using Context = Sha512Context;
-    static constexpr std::size_t kSize = 64;
-    static constexpr std::size_t kBlock = 128;
-    static constexpr Context DigestContext::*member = &DigestContext::sha512;
-    static void init(Context& c) { sha512_init(c); }
-    static void update(Context& c, const void* d, std::size_t n) { sha512_update(c, d, n); }
-    static void final(std::uint8_t* out, Context& c) { sha512_final(out, c); }
-};
-
-struct Sha384Traits {
-    using Context = Sha512Context;
-    static constexpr std::size_t kSize = 48;
-    static constexpr std::size_t kBlock = 128;
-    static constexpr Context DigestContext::*member = &DigestContext::sha512;
-    static void init(Context& c) { sha384_init(c); }
-    static void update(Context& c, const void* d, std::size_t n) { sha384_update(c, d, n); }
-    static void final(std::uint8_t* out, Context& c) { sha384_final(out, c); }
-};
-
-struct Rmd160Traits {
-    using Context = Rmd160Context;
-    static constexpr std::size_t kSize = 20;
-    static constexpr std::size_t kBlock = 64;
-    static constexpr Context DigestContext::*member = &DigestContext::rmd160;
-    static void init(Context& c) { rmd160_init(c); }
-    static void update(Context& c, const void* d, std::size_t n) { rmd160_update(c, d, n); }
-    static void final(std::uint8_t* out, Context& c) { rmd160_final(out, c); }
-};
+using Md2Traits = DigestTraits<Md2Context, 16, 16, md2_init, md2_update, md2_final, &DigestContext::md2>;
+using Sha256Traits =
+    DigestTraits<Sha256Context, 32, 64, sha256_init, sha256_update, sha256_final, &DigestContext::sha256>;
+using Sha224Traits =
+    DigestTraits<Sha256Context, 28, 64, sha224_init, sha224_update, sha224_final, &DigestContext::sha256>;
+using Sha512Traits =
+    DigestTraits<Sha512Context, 64, 128, sha512_init, sha512_update, sha512_final, &DigestContext::sha512>;
+using Sha384Traits =
+    DigestTraits<Sha512Context, 48, 128, sha384_init, sha384_update, sha384_final, &DigestContext::sha512>;
+using Rmd160Traits =
+    DigestTraits<Rmd160Context, 20, 64, rmd160_init, rmd160_update, rmd160_final, &DigestContext::rmd160>;
 
 }  // namespace quelvor
