@@ -59,25 +59,39 @@ constexpr std::uint64_t small_sigma1(std::uint64_t x) { return rotr(x, 19) ^ rot
 
 // FIPS 180-2 6.3.2, with the schedule kept in a ring of 16 words: from round 16
 // on, word t mod 16 (still W[t-16]) is replaced by W[t] just before its use.
+// The loop runs over groups of 16 rounds written out with the working
+// variables renamed instead of moved, which keeps them all in registers.
+#define QV_SHA512_ROUND(i, a, b, c, d, e, f, g, h)                                                      \
+    do {                                                                                                \
+        if (t != 0)                                                                                     \
+            w[i] += small_sigma1(w[((i) + 14) & 15]) + w[((i) + 9) & 15] + small_sigma0(w[((i) + 1) & 15]); \
+        const std::uint64_t t1 = h + big_sigma1(e) + ch(e, f, g) + kK[t + (i)] + w[i];                  \
+        d += t1;                                                                                        \
+        h = t1 + big_sigma0(a) + maj(a, b, c);                                                          \
+    } while (0)
+
 void compress_block(std::uint64_t state[8], const std::uint8_t* block) {
     std::uint64_t w[16];
-    for (int t = 0; t < 16; ++t) w[t] = load_be64(block + 8 * t);
+    for (int i = 0; i < 16; ++i) w[i] = load_be64(block + 8 * i);
     std::uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
     std::uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
-    for (int t = 0; t < 80; ++t) {
-        if (t >= 16) {
-            w[t & 15] += small_sigma1(w[(t - 2) & 15]) + w[(t - 7) & 15] + small_sigma0(w[(t - 15) & 15]);
-        }
-        const std::uint64_t t1 = h + big_sigma1(e) + ch(e, f, g) + kK[t] + w[t & 15];
-        const std::uint64_t t2 = big_sigma0(a) + maj(a, b, c);
-        h = g;
-        g = f;
-        f = e;
-        e = d + t1;
-        d = c;
-        c = b;
-        b = a;
-        a = t1 + t2;
+    for (int t = 0; t < 80; t += 16) {
+        QV_SHA512_ROUND(0, a, b, c, d, e, f, g, h);
+        QV_SHA512_ROUND(1, h, a, b, c, d, e, f, g);
+        QV_SHA512_ROUND(2, g, h, a, b, c, d, e, f);
+        QV_SHA512_ROUND(3, f, g, h, a, b, c, d, e);
+        QV_SHA512_ROUND(4, e, f, g, h, a, b, c, d);
+        QV_SHA512_ROUND(5, d, e, f, g, h, a, b, c);
+        QV_SHA512_ROUND(6, c, d, e, f, g, h, a, b);
+        QV_SHA512_ROUND(7, b, c, d, e, f, g, h, a);
+        QV_SHA512_ROUND(8, a, b, c, d, e, f, g, h);
+        QV_SHA512_ROUND(9, h, a, b, c, d, e, f, g);
+        QV_SHA512_ROUND(10, g, h, a, b, c, d, e, f);
+        QV_SHA512_ROUND(11, f, g, h, a, b, c, d, e);
+        QV_SHA512_ROUND(12, e, f, g, h, a, b, c, d);
+        QV_SHA512_ROUND(13, d, e, f, g, h, a, b, c);
+        QV_SHA512_ROUND(14, c, d, e, f, g, h, a, b);
+        QV_SHA512_ROUND(15, b, c, d, e, f, g, h, a);
     }
     state[0] += a;
     state[1] += b;
@@ -87,7 +101,10 @@ void compress_block(std::uint64_t state[8], const std::uint8_t* block) {
     state[5] += f;
     state[6] += g;
     state[7] += h;
+    wipe_bytes(w, sizeof w);
 }
+
+#undef QV_SHA512_ROUND
 
 // ---- The variant table (one entry; the same shape as SHA-1's and SHA-256's). ----
 
