@@ -5,8 +5,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "err/errors.hpp"
 #include "err/memory.hpp"
@@ -40,10 +41,38 @@ private:
     bool had_ = false;
 };
 
-// "Tue Dec 22 09:05:01 2026\nquelvorlib (-1073741158) <message>\n"
-std::string entry_pattern(const std::string& code, const std::string& message) {
-    return "[A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}\nquelvorlib \\(" + code +
-           "\\) " + message + "\n";
+// True when text is "Www Mmm dd hh:mm:ss yyyy" with English names.
+bool is_local_time(const std::string& t) {
+    static const std::string days = "SunMonTueWedThuFriSat";
+    static const std::string months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    auto digits = [&](size_t at, size_t n) {
+        for (size_t i = at; i < at + n; ++i)
+            if (t[i] < '0' || t[i] > '9') return false;
+        return true;
+    };
+    auto name_in = [&](size_t at, const std::string& names) {
+        for (size_t i = 0; i < names.size(); i += 3)
+            if (t.compare(at, 3, names, i, 3) == 0) return true;
+        return false;
+    };
+    return t.size() == 24 && name_in(0, days) && t[3] == ' ' && name_in(4, months) && t[7] == ' ' &&
+           digits(8, 2) && t[10] == ' ' && digits(11, 2) && t[13] == ':' && digits(14, 2) && t[16] == ':' &&
+           digits(17, 2) && t[19] == ' ' && digits(20, 4);
+}
+
+// The log holds exactly these entries, each "<local time>\nquelvorlib (<code>) <message>\n".
+void expect_log(const std::string& log, const std::vector<std::pair<std::string, std::string>>& entries) {
+    size_t pos = 0;
+    for (const auto& [code, message] : entries) {
+        ASSERT_LE(pos + 25, log.size()) << log;
+        EXPECT_TRUE(is_local_time(log.substr(pos, 24))) << log;
+        EXPECT_EQ(log[pos + 24], '\n') << log;
+        pos += 25;
+        const std::string rest = "quelvorlib (" + code + ") " + message + "\n";
+        EXPECT_EQ(log.substr(pos, rest.size()), rest) << log;
+        pos += rest.size();
+    }
+    EXPECT_EQ(pos, log.size()) << log;
 }
 
 TEST(Fatal, EntryFormat) {
@@ -58,9 +87,7 @@ TEST(Fatal, LocalTimeIsTwentyFourCharacters) {
     char t[25];
     quelvor::platform::local_time_text(t);
     EXPECT_EQ(std::strlen(t), 24u);
-    EXPECT_TRUE(std::regex_match(std::string(t), std::regex(
-        "(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-3][0-9] "
-        "[0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}"))) << t;
+    EXPECT_TRUE(is_local_time(t)) << t;
 }
 
 TEST(Fatal, ReportAppendsToTheLogDirWithOrWithoutSlash) {
@@ -70,9 +97,8 @@ TEST(Fatal, ReportAppendsToTheLogDirWithOrWithoutSlash) {
         quelvor::report_fatal("first", 0xC0001F47);
         quelvor::report_fatal("second", 0xC0001F48);
         const std::string log = read_file(dir.file("apierr.log"));
-        EXPECT_TRUE(std::regex_match(log, std::regex(entry_pattern("-1073733817", "first") +
-                                                     entry_pattern("-1073733816", "second"))))
-            << "slash '" << slash << "': " << log;
+        SCOPED_TRACE(std::string("slash '") + slash + "'");
+        expect_log(log, {{"-1073733817", "first"}, {"-1073733816", "second"}});
     }
 }
 
@@ -144,8 +170,7 @@ TEST_F(FatalDeathTest, AllocationTooBigEndsTheProcessWithStatusOne) {
     OptionsFile opt(dir, "ErrorLogDir=" + dir.path() + "\n");
     EXPECT_EXIT(quelvor::safe_alloc(0x40000000), testing::ExitedWithCode(1),
                 "quelvorlib: malloc request is too big\\.");
-    EXPECT_TRUE(std::regex_match(read_file(dir.file("apierr.log")),
-                                 std::regex(entry_pattern("-1073741158", "malloc request is too big\\."))));
+    expect_log(read_file(dir.file("apierr.log")), {{"-1073741158", "malloc request is too big."}});
 }
 
 TEST_F(FatalDeathTest, ExhaustedHeapEndsTheProcessWithStatusOne) {
@@ -153,8 +178,7 @@ TEST_F(FatalDeathTest, ExhaustedHeapEndsTheProcessWithStatusOne) {
     OptionsFile opt(dir, "NoMessageBox=1\nErrorLogDir=" + dir.path() + "\n");
     EXPECT_EXIT(quelvor::fatal_exit("malloc failed to allocate memory.", quelvor::kEventMemory),
                 testing::ExitedWithCode(1), "");
-    EXPECT_TRUE(std::regex_match(read_file(dir.file("apierr.log")),
-                                 std::regex(entry_pattern("-1073741158", "malloc failed to allocate memory\\."))));
+    expect_log(read_file(dir.file("apierr.log")), {{"-1073741158", "malloc failed to allocate memory."}});
 }
 
 TEST(Memory, AllocAndWipe) {
