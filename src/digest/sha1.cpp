@@ -5,6 +5,7 @@
 
 #include "digest/block_buffer.hpp"
 #include "digest/compress_dispatch.hpp"
+#include "err/memory.hpp"
 #include "digest/digest_kat.hpp"
 
 namespace quelvor {
@@ -137,6 +138,7 @@ void compress_block(std::uint32_t state[5], const std::uint8_t* block) {
     state[2] += c;
     state[3] += d;
     state[4] += e;
+    wipe_bytes(w, sizeof w);  // the schedule holds the message
 }
 
 #undef SHA1_STEP

@@ -137,6 +137,7 @@ void compress_block(std::uint32_t state[8], const std::uint8_t* block) {
     state[5] += f;
     state[6] += g;
     state[7] += h;
+    wipe_bytes(w, sizeof w);  // the schedule holds the message
 }
 
 #undef ROUND

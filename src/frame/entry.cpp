@@ -4,6 +4,7 @@
 // from the destructor. A thread's block is made at its first call that needs
 // one; the thread-local slot's destructor runs the thread-detach steps.
 #include <cstdlib>
+#include <mutex>
 
 #include "digest/sha1.hpp"
 #include "digest/sha256.hpp"
@@ -60,13 +61,18 @@ void library_detach() {
     registry_release_all();
 }
 
+void library_attach_once() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!platform::tls_ready() && !library_attach()) std::exit(1);
+    });
+}
+
 namespace {
 
 // A failed load cannot be refused from an ELF constructor as a DLL would;
 // the library reports (where the step calls for it) and ends the process.
-[[gnu::constructor]] void on_load() {
-    if (!library_attach()) std::exit(1);
-}
+[[gnu::constructor]] void on_load() { library_attach_once(); }
 
 [[gnu::destructor]] void on_unload() { library_detach(); }
 

@@ -26,6 +26,9 @@ ThreadBlock* block_create() {
 
 ThreadBlock& thread_block_get() {
     if (auto* block = static_cast<ThreadBlock*>(platform::tls_get())) return *block;
+    // Normally the load has attached the library already. Naming library_attach
+    // here also keeps a static link from dropping the load and unload steps.
+    if (!platform::tls_ready()) library_attach_once();
     return *block_create();
 }
 

@@ -82,6 +82,8 @@ int registry_count();  // blocks registered now (for tests)
 // Library load and unload, and the end of a thread.
 bool library_attach();
 void library_detach();
+// library_attach unless it has run; a failure ends the process with status 1.
+void library_attach_once();
 void thread_detach(void* block);
 
 }  // namespace quelvor

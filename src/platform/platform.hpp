@@ -14,6 +14,8 @@ bool tls_create(void (*on_thread_exit)(void*));
 void tls_delete();
 void* tls_get();
 void tls_set(void* value);
+// True once tls_create has succeeded (and tls_delete has not run).
+bool tls_ready();
 
 // ---- The library lock: one process-wide mutex. ----
 void lock_acquire();

@@ -26,6 +26,8 @@ void tls_delete() {
     pthread_key_delete(g_key);
 }
 
+bool tls_ready() { return g_key_valid; }
+
 void* tls_get() { return g_key_valid ? pthread_getspecific(g_key) : nullptr; }
 
 void tls_set(void* value) {

@@ -488,10 +488,11 @@ TEST(ShaBitCount, Sha512LowHalfCarriesIntoHighHalf) {
     EXPECT_EQ(c.bit_count_high, 0x0000000100000000u);
 }
 
-TEST(ShaBitCount, FinalStoresTheCountMostSignificantByteFirst) {
+TEST(ShaBitCount, HighCountWordReachesTheLastBlock) {
     // The count in the last block decides the digest: a context that claims an
     // extra 2^32 bits (a multiple of the block) gives a different digest from a
-    // plain one with the same bytes.
+    // plain one with the same bytes. The byte order of the stored count is
+    // pinned by the published-length vectors and the 2^29 + 3 byte "Zeros" cases.
     const Bytes m = pattern(3);
     q::Sha1Context a, b;
     q::sha1_init(a);

@@ -22,12 +22,33 @@ std::string Args::value(char letter, const std::string& fallback) const {
     return found ? *found : fallback;
 }
 
+Args::~Args() {
+    // Option values may be keys or passwords.
+    for (Option& o : options) wipe(o.value);
+}
+
+namespace {
+
+// A copy of one argument that is wiped when it goes: it may hold a key.
+struct ArgWord {
+    std::string text;
+    explicit ArgWord(const char* s) : text(s) {}
+    ~ArgWord() { wipe(text); }
+    ArgWord(const ArgWord&) = delete;
+    ArgWord& operator=(const ArgWord&) = delete;
+};
+
+}  // namespace
+
 bool parse_args(const Command& cmd, int argc, char** argv, int first, Args& out, bool& help,
                 std::string& problem) {
     help = false;
     bool options_done = false;
+    // No reallocation moves (and leaves behind) option values once parsed.
+    out.options.reserve(static_cast<std::size_t>(argc));
     for (int i = first; i < argc; ++i) {
-        const std::string arg = argv[i];
+        const ArgWord word(argv[i]);
+        const std::string& arg = word.text;
         const bool looks_like_option =
             arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9');
         if (options_done || !looks_like_option) {

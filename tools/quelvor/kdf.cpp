@@ -56,7 +56,8 @@ int run_kdf(const Command& self, const Args& args) {
     wipe(password);
     if (rc == BAD_FORMAT_ERROR) return report("salt (an even number of hex digits)", rc);
     if (rc != SUCCESS_NO_ERROR) return report("kdf", rc);
-    out_text(key + "\n");
+    out_text(key);
+    out_text("\n");
     wipe(key);
     return out_finish(kExitOk);
 }

@@ -44,6 +44,11 @@ struct Args {
     std::vector<Option> options;
     std::vector<std::string> operands;
 
+    Args() = default;
+    ~Args();  // wipes the option values
+    Args(const Args&) = delete;
+    Args& operator=(const Args&) = delete;
+
     bool has(char letter) const;
     // The last value given for the option, or `fallback` when it is absent.
     std::string value(char letter, const std::string& fallback = "") const;
