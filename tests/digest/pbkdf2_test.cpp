@@ -104,6 +104,8 @@ TEST(Pbkdf2, RefusedArgumentsLeaveTheOutputAlone) {
     EXPECT_EQ(PBE_Kdf2(nullptr, 16, kPassword.data(), 8, kSalt.data(), 4, 1, 0), NULL_ERROR);
     EXPECT_EQ(PBE_Kdf2(out.data(), 16, nullptr, 0, kSalt.data(), 4, 1, 0), NULL_ERROR);
     EXPECT_EQ(PBE_Kdf2(out.data(), 16, kPassword.data(), 8, nullptr, 0, 1, 0), NULL_ERROR);
+    // A missing pointer is reported before a bad length or option.
+    EXPECT_EQ(PBE_Kdf2(nullptr, 0, kPassword.data(), -1, kSalt.data(), 4, -1, OPT_HASH_MD5), NULL_ERROR);
     EXPECT_EQ(out, Bytes(16, 0xEE));
 }
 
@@ -149,6 +151,10 @@ TEST(Pbkdf2Hex, RefusedArguments) {
         {"not hex", 40, 20, "zz", 1, OPT_HASH_SHA1, BAD_FORMAT_ERROR},
         {"MD5", 40, 20, "73616c74", 1, OPT_HASH_MD5, BAD_PARAM_ERROR},
         {"huge key", 40, 0x7FFFFFFF, "73616c74", 1, OPT_HASH_SHA1, SHORT_BUF_ERROR},
+        // Two faults at once: the earlier check decides.
+        {"short buffer before bad salt", 39, 20, "zz", 1, OPT_HASH_SHA1, SHORT_BUF_ERROR},
+        {"bad salt before bad option", 40, 20, "zz", 1, OPT_HASH_MD5, BAD_FORMAT_ERROR},
+        {"count before short buffer", 10, 20, "73616c74", 0, OPT_HASH_SHA1, BAD_PARAM_ERROR},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
