@@ -1,5 +1,5 @@
 // The ZLIB_ exports: one-call compression (RFC 1950 at the default level) and
-// decompression through zlib's compress and uncompress.
+// decompression through zlib's compress and inflate.
 #include <zlib.h>
 
 #include <cstddef>
@@ -46,6 +46,28 @@ std::int32_t deflate_length(const unsigned char* input, std::size_t n) {
     return static_cast<std::int32_t>(total);
 }
 
+// One inflate into exactly output_size bytes, with the results of the classic
+// uncompress(): a stream that ends early (all input used, output not full)
+// is corrupt, not a short buffer, and a size of 0 is a size of 0 rather than
+// a scratch byte of zlib's own.
+std::int32_t inflate_into(unsigned char* output, std::size_t output_size, const unsigned char* input,
+                          std::size_t input_length) {
+    z_stream s{};
+    s.next_in = const_cast<Bytef*>(input);
+    s.avail_in = static_cast<uInt>(input_length);  // < 2^31
+    s.next_out = output;
+    s.avail_out = static_cast<uInt>(output_size);
+    int z = inflateInit(&s);
+    if (z != Z_OK) return map_zlib_result(z, 0);
+    z = inflate(&s, Z_FINISH);
+    const uLong total = s.total_out;
+    const uInt left_in = s.avail_in;
+    inflateEnd(&s);
+    if (z == Z_STREAM_END) return map_zlib_result(Z_OK, total);
+    if (z == Z_NEED_DICT || (z == Z_BUF_ERROR && left_in == 0)) return map_zlib_result(Z_DATA_ERROR, 0);
+    return map_zlib_result(z, 0);
+}
+
 }  // namespace
 
 }  // namespace quelvor
@@ -69,9 +91,7 @@ QV_API std::int32_t ZLIB_Inflate(unsigned char* output, std::int32_t output_size
                                  std::int32_t input_length) noexcept {
     if (!output || !input) return -NULL_ERROR;
     if (input_length < 0 || output_size < 0) return -BAD_PARAM_ERROR;
-    uLongf length = static_cast<uLongf>(output_size);
-    const int z = uncompress(output, &length, input, static_cast<uLong>(input_length));
-    return map_zlib_result(z, length);
+    return inflate_into(output, static_cast<std::size_t>(output_size), input, static_cast<std::size_t>(input_length));
 }
 
 }  // extern "C"

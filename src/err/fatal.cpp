@@ -18,6 +18,7 @@ constexpr const char kLogName[] = "apierr.log";
 // is too long is refused rather than cut into another path.
 bool log_path(char* out, std::size_t n, const platform::Options& opt) {
     char dir[platform::kPathMax];
+    if (opt.error_log_dir_invalid) return false;
     if (opt.error_log_dir[0] == '\0') {
         if (!platform::executable_dir(dir, sizeof dir)) return false;
     } else {

@@ -16,22 +16,9 @@
 
 namespace quelvor {
 
-namespace {
-
-void block_free(ThreadBlock* block) {
-    // Contexts and the generator state are secrets: wipe the whole block.
-    wipe_bytes(block, sizeof(ThreadBlock));
-    std::free(block);
-}
-
-}  // namespace
-
-void thread_detach(void* p) {
-    auto* block = static_cast<ThreadBlock*>(p);
-    if (!block) return;
+void thread_detach(void* tls_value) {
     // The generator is uninstantiated here once it exists.
-    registry_remove(block);
-    block_free(block);
+    thread_block_release(tls_value);
 }
 
 bool library_attach() {
@@ -50,15 +37,16 @@ bool library_attach() {
 
 void library_detach() {
     // The shared entropy accumulator is zeroed here once it exists.
-    if (auto* block = static_cast<ThreadBlock*>(platform::tls_get())) {
+    if (void* value = platform::tls_get()) {
         platform::tls_set(nullptr);
-        registry_remove(block);
-        block_free(block);
+        thread_block_release(value);
     }
-    // Delete the thread-local slot before freeing the other blocks, so that no
-    // thread-exit destructor can reach a block freed here (or code unloaded later).
+    // Delete the thread-local slot first, so that no thread-exit destructor
+    // can reach a block freed here, or code unloaded later.
     platform::tls_delete();
-    registry_release_all();
+    // The blocks of threads that are still alive are freed only where no such
+    // thread can still be inside the library.
+    if (!platform::threads_outlive_unload()) registry_release_all();
 }
 
 void library_attach_once() {

@@ -13,7 +13,7 @@ template <class Body>
 std::int32_t frame_record_negative(Body&& body) {
     error_reset();
     const std::int32_t result = body();
-    if (result < 0) error_record(-result);
+    if (result < 0) error_record(result);  // recorded by magnitude
     return result;
 }
 
@@ -30,7 +30,7 @@ std::int32_t frame_record_negative_stir(Body&& body) {
     error_reset();
     entropy_stir(0);
     const std::int32_t result = body();
-    if (result < 0) error_record(-result);
+    if (result < 0) error_record(result);
     return result;
 }
 

@@ -36,9 +36,14 @@ std::uint32_t handle_next() {
         const std::int32_t v = park_miller_next(static_cast<std::int32_t>(x));
         const std::int32_t w = park_miller_next(v);
         next = ((static_cast<std::uint32_t>(v) << 16) | (static_cast<std::uint32_t>(w) & 0xFFFF)) & 0x7FFFFFFF;
+        // The step has a fixed point (0x22BCF71C maps to itself); leave it
+        // through the clock as on the first draw, or every handle would repeat.
+        if (next == old) next = static_cast<std::uint32_t>(platform::calendar_seconds()) ^ platform::ms_since_load() ^ 0x5A5A5A5Au;
     } while (!g_handle_state.compare_exchange_weak(old, next, std::memory_order_relaxed));
     return next & 0x3FFFFFFF;
 }
+
+void handle_state_set_for_tests(std::uint32_t state) { g_handle_state.store(state); }
 
 std::uint32_t handle_next_nonzero(std::uint32_t previous) {
     std::uint32_t h;

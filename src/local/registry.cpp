@@ -15,26 +15,28 @@ int g_highest_index = 0;
 
 }  // namespace
 
-void registry_add(ThreadBlock* block) {
+bool registry_add(ThreadBlock* block) {
     platform::LockGuard lock;
     for (int i = 0; i < kRegistrySize; ++i) {
         if (!g_blocks[i]) {
             g_blocks[i] = block;
             if (i > g_highest_index) g_highest_index = i;
-            return;
+            return true;
         }
     }
     // Full: the block still works and is freed at its own thread's end.
+    return false;
 }
 
-void registry_remove(ThreadBlock* block) {
+bool registry_remove(ThreadBlock* block) {
     platform::LockGuard lock;
     for (int i = 0; i <= g_highest_index; ++i) {
         if (g_blocks[i] == block) {
             g_blocks[i] = nullptr;
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void registry_release_all() {

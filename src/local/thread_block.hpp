@@ -65,6 +65,8 @@ std::int32_t park_miller_next(std::int32_t x);
 // value of Init) and differs from the slot's previous handle, so that the
 // previous context's handle is dead even where the generator repeats itself.
 std::uint32_t handle_next_nonzero(std::uint32_t previous = 0);
+// Tests only: sets the process-wide handle generator state.
+void handle_state_set_for_tests(std::uint32_t state);
 
 // True when handle names the live context of the slot.
 template <class Slot>
@@ -74,8 +76,10 @@ bool slot_owns(const Slot& slot, std::int32_t handle) {
 
 // Block registry: lets process detach free the blocks of threads still alive.
 inline constexpr int kRegistrySize = 1088;
-void registry_add(ThreadBlock* block);
-void registry_remove(ThreadBlock* block);
+// registry_add: false when the registry is full (the block stays unregistered).
+// registry_remove: true when it found and removed the block.
+bool registry_add(ThreadBlock* block);
+bool registry_remove(ThreadBlock* block);
 void registry_release_all();
 int registry_count();  // blocks registered now (for tests)
 
@@ -85,5 +89,8 @@ void library_detach();
 // library_attach unless it has run; a failure ends the process with status 1.
 void library_attach_once();
 void thread_detach(void* block);
+// Frees the block behind a thread-local value (wiped first), unless process
+// detach has already released it.
+void thread_block_release(void* tls_value);
 
 }  // namespace quelvor

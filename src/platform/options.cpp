@@ -40,6 +40,7 @@ void options_parse(const char* text, std::size_t n, Options* out) {
     out->no_message_box = 0;
     out->no_error_log = 0;
     out->error_log_dir[0] = '\0';
+    out->error_log_dir_invalid = false;
     std::size_t i = 0;
     while (i < n) {
         std::size_t end = i;
@@ -65,13 +66,12 @@ void options_parse(const char* text, std::size_t n, Options* out) {
         } else if (name_is("NoErrorLog")) {
             out->no_error_log = parse_u32(text + vb, value_len, &v) ? v : 0;
         } else if (name_is("ErrorLogDir")) {
-            // A directory that does not fit, or holds a NUL, is no directory at all.
-            if (value_len < sizeof out->error_log_dir && !std::memchr(text + vb, '\0', value_len)) {
-                std::memcpy(out->error_log_dir, text + vb, value_len);
-                out->error_log_dir[value_len] = '\0';
-            } else {
-                out->error_log_dir[0] = '\0';
-            }
+            // A directory that does not fit, or holds a NUL, is refused: the log
+            // goes nowhere rather than to some other directory.
+            const bool usable = value_len < sizeof out->error_log_dir && !std::memchr(text + vb, '\0', value_len);
+            out->error_log_dir_invalid = !usable;
+            if (usable) std::memcpy(out->error_log_dir, text + vb, value_len);
+            out->error_log_dir[usable ? value_len : 0] = '\0';
         }
     }
 }

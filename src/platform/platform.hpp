@@ -16,6 +16,11 @@ void* tls_get();
 void tls_set(void* value);
 // True once tls_create has succeeded (and tls_delete has not run).
 bool tls_ready();
+// True when other threads may still be running, and inside the library, while
+// it unloads. Here the unload steps also run from exit(), which does not stop
+// the other threads first, so their blocks must stay; where unloading implies
+// that the other threads are gone, it is false and the blocks are freed.
+bool threads_outlive_unload();
 
 // ---- The library lock: one process-wide mutex. ----
 void lock_acquire();
@@ -42,6 +47,7 @@ struct Options {
     std::uint32_t no_message_box;
     std::uint32_t no_error_log;
     char error_log_dir[kPathMax];  // empty: the executable's directory
+    bool error_log_dir_invalid;    // a directory was given but cannot be used
 };
 // Reads the settings file (QUELVOR_OPTIONS, else /etc/quelvor/options).
 // Missing files, missing values or garbage leave the defaults: 0, 0, "".

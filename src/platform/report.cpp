@@ -9,8 +9,9 @@
 namespace quelvor::platform {
 
 void event_log(std::uint32_t event_code, const char* message) {
-    // LOG_USER with our own identity for this one message; closelog so that
-    // the application's own syslog settings come back with its next openlog.
+    // LOG_USER with our own identity for this one message. closelog drops the
+    // identity again; an application that set its own with openlog gets the
+    // default identity until it calls openlog again.
     openlog("quelvorlib", LOG_PID, LOG_USER);
     syslog(LOG_ERR, "event 0x%08X (%d): %s", static_cast<unsigned>(event_code),
            static_cast<int>(static_cast<std::int32_t>(event_code)), message);

@@ -1,6 +1,8 @@
 // Thread-local storage and the library lock on POSIX threads.
 #include <pthread.h>
 
+#include <atomic>
+
 #include "platform/platform.hpp"
 
 namespace quelvor::platform {
@@ -8,7 +10,7 @@ namespace quelvor::platform {
 namespace {
 
 pthread_key_t g_key;
-bool g_key_valid = false;
+std::atomic<bool> g_key_valid{false};
 pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
 
 }  // namespace
@@ -27,6 +29,8 @@ void tls_delete() {
 }
 
 bool tls_ready() { return g_key_valid; }
+
+bool threads_outlive_unload() { return true; }
 
 void* tls_get() { return g_key_valid ? pthread_getspecific(g_key) : nullptr; }
 

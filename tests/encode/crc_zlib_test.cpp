@@ -155,11 +155,17 @@ TEST_P(ZlibRoundTrip, SizeQueryEqualsWhatIsWrittenAndInflateInverts) {
     EXPECT_EQ(ZLIB_Inflate(back.data(), n, packed.data(), need), n);
     EXPECT_TRUE(std::equal(data.begin(), data.end(), back.begin()));
     EXPECT_EQ(back[c.n], 0xEE);
-    if (c.n >= 2) {
+    // One byte too few is a short buffer, also for a one-byte payload and size 0.
+    if (c.n >= 1) {
         EXPECT_EQ(ZLIB_Inflate(back.data(), n - 1, packed.data(), need), -SHORT_BUF_ERROR);
     }
-    // Truncated compressed data is reported as corrupt.
-    EXPECT_EQ(ZLIB_Inflate(back.data(), n + 1, packed.data(), need - 1), -CORRUPT_DATA_CODE);
+    // Truncated compressed data is reported as corrupt, whatever the output
+    // size, including the exact one (the checksum trailer is cut).
+    for (int32_t cut = 1; cut <= 5 && cut < need; ++cut) {
+        SCOPED_TRACE("cut " + std::to_string(cut));
+        EXPECT_EQ(ZLIB_Inflate(back.data(), n + 1, packed.data(), need - cut), -CORRUPT_DATA_CODE);
+        EXPECT_EQ(ZLIB_Inflate(back.data(), n, packed.data(), need - cut), -CORRUPT_DATA_CODE);
+    }
 }
 
 // Random data above 16 KiB compresses to more than one counting window.

@@ -139,6 +139,15 @@ TEST(Fatal, TooLongLogDirIsRefusedNotCut) {
     OptionsFile opt(dir, "NoMessageBox=1\nErrorLogDir=" + longdir + "\n");
     quelvor::report_fatal("nowhere", 0xC0001F40);
     EXPECT_EQ(access(dir.file("apierr.log").c_str(), F_OK), -1);
+    // A directory too long even to hold is not taken for "no directory" (the
+    // executable's) either.
+    char exe_dir[quelvor::platform::kPathMax];
+    ASSERT_TRUE(quelvor::platform::executable_dir(exe_dir, sizeof exe_dir));
+    const std::string beside = std::string(exe_dir) + "apierr.log";
+    OptionsFile huge(dir, "NoMessageBox=1\nErrorLogDir=/" + std::string(quelvor::platform::kPathMax + 10, 'y') + "\n");
+    const std::string marker = "nowhere either " + std::to_string(getpid());
+    quelvor::report_fatal(marker.c_str(), 0xC0001F40);
+    EXPECT_EQ(read_file(beside).find(marker), std::string::npos);
 }
 
 TEST(Fatal, OptionsParsing) {

@@ -1,7 +1,9 @@
 // Context handles and the block registry.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "local/thread_block.hpp"
@@ -46,6 +48,17 @@ TEST(Handles, InitHandleDiffersFromThePreviousOne) {
     }
 }
 
+TEST(Handles, TheFixedPointOfTheStepIsLeft) {
+    // 0x22BCF71C is the one state the step maps to itself.
+    const int32_t v = quelvor::park_miller_next(0x22BCF71C + 1);
+    const int32_t w = quelvor::park_miller_next(v);
+    ASSERT_EQ(((static_cast<uint32_t>(v) << 16) | (static_cast<uint32_t>(w) & 0xFFFF)) & 0x7FFFFFFF, 0x22BCF71Cu);
+    quelvor::handle_state_set_for_tests(0x22BCF71C);
+    const uint32_t h = quelvor::handle_next_nonzero(0x22BCF71C);
+    EXPECT_NE(h, 0x22BCF71Cu);
+    EXPECT_NE(quelvor::handle_next(), quelvor::handle_next());
+}
+
 TEST(Handles, SlotOwnership) {
     quelvor::ContextSlot<int> slot{0, 0};
     EXPECT_FALSE(quelvor::slot_owns(slot, 0)) << "an empty slot owns no handle, not even 0";
@@ -82,6 +95,23 @@ TEST(ThreadBlock, OnePerThreadAndZeroFilled) {
     quelvor::ThreadBlock& mine = quelvor::thread_block_get();
     EXPECT_EQ(&mine, &quelvor::thread_block_get());
     EXPECT_GE(quelvor::registry_count(), 1) << "the loading thread's block is registered";
+    // A new thread's block starts with no error and every slot empty.
+    quelvor::ThreadBlock seen{};
+    const quelvor::ThreadBlock* where = nullptr;
+    std::thread([&] {
+        where = &quelvor::thread_block_get();
+        seen = *where;
+    }).join();
+    EXPECT_NE(where, &mine);
+    EXPECT_EQ(seen.last_error, 0u);
+    for (uint32_t h : {seen.aes.handle, seen.rijndael.handle, seen.des.handle, seen.tdea.handle, seen.blf.handle,
+                       seen.sha1.handle, seen.sha2.handle, seen.md5.handle, seen.gcm.handle})
+        EXPECT_EQ(h, 0u);
+    for (uint32_t e : {seen.aes.init_error, seen.rijndael.init_error, seen.des.init_error, seen.tdea.init_error,
+                       seen.blf.init_error})
+        EXPECT_EQ(e, 0u);
+    const quelvor::Sha1Context zero{};
+    EXPECT_EQ(std::memcmp(&seen.sha1.context, &zero, sizeof zero), 0);
 }
 
 }  // namespace
