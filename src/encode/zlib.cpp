@@ -1,9 +1,10 @@
 // The ZLIB_ exports: one-call compression (RFC 1950 at the default level) and
-// decompression through zlib's compress and inflate.
+// decompression through zlib's deflate and inflate streams.
 #include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "err/memory.hpp"
 #include "quelvor.h"
@@ -22,13 +23,55 @@ std::int32_t map_zlib_result(int z, uLongf length) {
     }
 }
 
+// zlib's own buffers (the window, the hash chains) hold copies of the data:
+// allocate them with a size header so that they can be wiped when zlib frees them.
+voidpf wiping_alloc(voidpf, uInt items, uInt size) {
+    const std::size_t n = static_cast<std::size_t>(items) * size;
+    auto* p = static_cast<std::size_t*>(std::malloc(n + sizeof(std::max_align_t)));
+    if (!p) return Z_NULL;
+    *p = n;
+    return reinterpret_cast<unsigned char*>(p) + sizeof(std::max_align_t);
+}
+
+void wiping_free(voidpf, voidpf address) {
+    if (!address) return;
+    unsigned char* base = static_cast<unsigned char*>(address) - sizeof(std::max_align_t);
+    const std::size_t n = *reinterpret_cast<std::size_t*>(base);
+    wipe_bytes(base, n + sizeof(std::max_align_t));
+    std::free(base);
+}
+
+z_stream wiping_stream() {
+    z_stream s{};
+    s.zalloc = wiping_alloc;
+    s.zfree = wiping_free;
+    return s;
+}
+
+// compress() at the default level into exactly output_size bytes.
+std::int32_t deflate_into(unsigned char* output, std::size_t output_size, const unsigned char* input,
+                          std::size_t n) {
+    z_stream s = wiping_stream();
+    int z = deflateInit(&s, Z_DEFAULT_COMPRESSION);
+    if (z != Z_OK) return map_zlib_result(z, 0);
+    s.next_in = const_cast<Bytef*>(input);
+    s.avail_in = static_cast<uInt>(n);  // n < 2^31
+    s.next_out = output;
+    s.avail_out = static_cast<uInt>(output_size);
+    z = deflate(&s, Z_FINISH);
+    const uLong total = s.total_out;
+    deflateEnd(&s);
+    if (z != Z_STREAM_END) return map_zlib_result(z == Z_OK ? Z_BUF_ERROR : z, 0);
+    return map_zlib_result(Z_OK, total);
+}
+
 // The length compress() writes for this input, counted by running the same
 // deflate (default level, zlib wrapper) through a small window that is wiped
 // afterwards, so no buffer of the whole compressed size is needed. deflate's
 // output depends on its input and flushes only, not on how the output space is
 // handed to it, so the count equals what compress() stores.
 std::int32_t deflate_length(const unsigned char* input, std::size_t n) {
-    z_stream s{};
+    z_stream s = wiping_stream();
     int z = deflateInit(&s, Z_DEFAULT_COMPRESSION);
     if (z != Z_OK) return map_zlib_result(z, 0);
     SecureBuffer window(16384);
@@ -52,7 +95,7 @@ std::int32_t deflate_length(const unsigned char* input, std::size_t n) {
 // a scratch byte of zlib's own.
 std::int32_t inflate_into(unsigned char* output, std::size_t output_size, const unsigned char* input,
                           std::size_t input_length) {
-    z_stream s{};
+    z_stream s = wiping_stream();
     s.next_in = const_cast<Bytef*>(input);
     s.avail_in = static_cast<uInt>(input_length);  // < 2^31
     s.next_out = output;
@@ -82,9 +125,7 @@ QV_API std::int32_t ZLIB_Deflate(unsigned char* output, std::int32_t output_size
     if (input_length < 0) return -BAD_PARAM_ERROR;
     if (!output || output_size == 0) return deflate_length(input, static_cast<std::size_t>(input_length));
     if (output_size < 0) return -BAD_PARAM_ERROR;
-    uLongf length = static_cast<uLongf>(output_size);
-    const int z = compress(output, &length, input, static_cast<uLong>(input_length));
-    return map_zlib_result(z, length);
+    return deflate_into(output, static_cast<std::size_t>(output_size), input, static_cast<std::size_t>(input_length));
 }
 
 QV_API std::int32_t ZLIB_Inflate(unsigned char* output, std::int32_t output_size, const unsigned char* input,

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "quelvor.h"
 #include "support/vec_file.hpp"
 
@@ -141,6 +143,12 @@ TEST_P(ZlibRoundTrip, SizeQueryEqualsWhatIsWrittenAndInflateInverts) {
     EXPECT_TRUE(std::equal(packed.begin(), packed.end(), big.begin()));
     Bytes small(static_cast<std::size_t>(need));
     EXPECT_EQ(ZLIB_Deflate(small.data(), need - 1, in, n), -SHORT_BUF_ERROR);
+    // The bytes are exactly those of zlib's one-call compress().
+    Bytes reference(compressBound(static_cast<uLong>(c.n)));
+    uLongf reference_length = static_cast<uLongf>(reference.size());
+    ASSERT_EQ(compress(reference.data(), &reference_length, in, static_cast<uLong>(c.n)), Z_OK);
+    reference.resize(reference_length);
+    EXPECT_EQ(packed, reference);
 
     // RFC 1950: header 78 9C (deflate, 32K window, default level), Adler-32 trailer.
     ASSERT_GE(packed.size(), 6u);
