@@ -1,6 +1,7 @@
 // Context handles and the block registry.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -89,6 +90,20 @@ TEST(Registry, FullRegistryLeavesNewBlocksUnregistered) {
     EXPECT_EQ(quelvor::registry_count(), quelvor::kRegistrySize);
     for (auto& b : blocks) quelvor::registry_remove(&b);
     EXPECT_EQ(quelvor::registry_count(), before);
+}
+
+// Releasing every registered block is for platforms where no other thread can
+// run at unload; it frees the calling thread's block too, so it runs in a child.
+TEST(RegistryDeathTest, ReleaseAllEmptiesTheRegistry) {
+    EXPECT_EXIT(
+        {
+            for (int i = 0; i < 3; ++i)
+                quelvor::registry_add(static_cast<quelvor::ThreadBlock*>(std::calloc(1, sizeof(quelvor::ThreadBlock))));
+            const bool before = quelvor::registry_count() >= 4;  // ours and the three
+            quelvor::registry_release_all();
+            std::_Exit(before && quelvor::registry_count() == 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(ThreadBlock, OnePerThreadAndZeroFilled) {
