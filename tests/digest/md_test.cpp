@@ -11,42 +11,15 @@
 #include "digest/md2.hpp"
 #include "digest/md5.hpp"
 #include "digest/rmd160.hpp"
+#include "support/digest_session.hpp"
 #include "support/vec_file.hpp"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// One running digest computation over a context of its own.
-class Session {
-public:
-    virtual ~Session() = default;
-    virtual void add(const void* data, std::size_t length) = 0;
-    virtual Bytes finish() = 0;  // into an exact-size heap buffer
-    virtual bool context_all_zero() const = 0;
-};
-
-template <class Ctx, std::size_t N, void (*Init)(Ctx&), void (*Update)(Ctx&, const void*, std::size_t),
-          void (*Final)(std::uint8_t*, Ctx&)>
-class SessionOf final : public Session {
-public:
-    SessionOf() { Init(ctx_); }
-    void add(const void* data, std::size_t length) override { Update(ctx_, data, length); }
-    Bytes finish() override {
-        Bytes out(N);
-        Final(out.data(), ctx_);
-        return out;
-    }
-    bool context_all_zero() const override {
-        const auto* p = reinterpret_cast<const std::uint8_t*>(&ctx_);
-        for (std::size_t i = 0; i < sizeof ctx_; ++i)
-            if (p[i] != 0) return false;
-        return true;
-    }
-
-private:
-    Ctx ctx_{};
-};
+using qvtest::Session;
+using qvtest::SessionOf;
 
 struct Algo {
     const char* name;

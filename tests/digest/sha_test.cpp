@@ -18,6 +18,7 @@
 #include "digest/sha256.hpp"
 #include "digest/sha512.hpp"
 #include "platform/cpu.hpp"
+#include "support/digest_session.hpp"
 #include "support/vec_file.hpp"
 
 namespace {
@@ -60,38 +61,8 @@ const Core kSha512Core =
     CoreOf<quelvor::Sha512Impl, quelvor::sha512_impls, quelvor::sha512_impl_active,
            quelvor::sha512_impl_select_best, quelvor::sha512_impl_select>::core("SHA-512 core");
 
-// ---- One digest computation over a context of its own. ----
-
-class Session {
-public:
-    virtual ~Session() = default;
-    virtual void add(const void* data, std::size_t length) = 0;
-    virtual Bytes finish() = 0;  // into an exact-size heap buffer
-    virtual bool context_all_zero() const = 0;
-};
-
-template <class Ctx, std::size_t N, void (*Init)(Ctx&), void (*Update)(Ctx&, const void*, std::size_t),
-          void (*Final)(std::uint8_t*, Ctx&)>
-class SessionOf final : public Session {
-public:
-    SessionOf() {
-        std::memset(&ctx_, 0xa5, sizeof ctx_);  // init must not rely on a zeroed context
-        Init(ctx_);
-    }
-    void add(const void* data, std::size_t length) override { Update(ctx_, data, length); }
-    Bytes finish() override {
-        Bytes out(N);
-        Final(out.data(), ctx_);
-        return out;
-    }
-    bool context_all_zero() const override {
-        const auto* p = reinterpret_cast<const std::uint8_t*>(&ctx_);
-        return std::all_of(p, p + sizeof ctx_, [](std::uint8_t b) { return b == 0; });
-    }
-
-private:
-    Ctx ctx_;
-};
+using qvtest::Session;
+using qvtest::SessionOf;
 
 struct Algo {
     const char* name;
