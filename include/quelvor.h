@@ -225,6 +225,28 @@ QV_API int32_t MAC_HexFromHex(char *output, int32_t max_chars, const char *messa
 QV_API int32_t PBE_Kdf2(unsigned char *output, int32_t key_length, const unsigned char *password, int32_t password_length, const unsigned char *salt, int32_t salt_length, int32_t count, uint32_t options) QV_NOEXCEPT;
 QV_API int32_t PBE_Kdf2Hex(char *output, int32_t max_chars, int32_t key_length, const char *password, const char *salt_hex, int32_t count, uint32_t options) QV_NOEXCEPT;
 
+/* ---- DES key checks ---------------------------------------------------- */
+/* key_length 8, 16 or 24 is one, two or three DES keys (else
+   BAD_KEY_LEN_ERROR; a null key NULL_ERROR).  Each 8-byte part, with odd
+   parity forced, is compared with the 4 weak and 12 semi-weak DES keys:
+   WEAK_KEY_ERROR for the first that matches, else 0.  Equal parts are not
+   reported.  The Hex form takes at most 48 hex digits (more, or a text that
+   does not decode: BAD_KEY_LEN_ERROR). */
+QV_API int32_t DES_CheckKey(const unsigned char *key, int32_t key_length) QV_NOEXCEPT;
+QV_API int32_t DES_CheckKeyHex(const char *key_hex) QV_NOEXCEPT;
+
+/* ---- PC1 stream cipher (byte for byte RC4) ----------------------------- */
+/* Xors the data with the keystream of the key; encryption and decryption are
+   the same call, and every call starts the keystream afresh.  Keys are 1 or
+   more bytes (only the first 256 count).  0 or a positive error code; the
+   last error is untouched.  PC1_Bytes: negative lengths or a key length of 0
+   BAD_PARAM_ERROR, then null pointers NULL_ERROR; output may be input.
+   PC1_Hex: null output NULL_ERROR; missing or empty texts BAD_PARAM_ERROR;
+   texts that are not an even number of hex digits BAD_FORMAT_ERROR; writes
+   upper-case hex, the first max_chars / 2 bytes when the result is longer. */
+QV_API int32_t PC1_Bytes(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, int32_t key_length) QV_NOEXCEPT;
+QV_API int32_t PC1_Hex(char *output, int32_t max_chars, const char *input_hex, const char *key_hex) QV_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif

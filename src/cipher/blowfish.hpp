@@ -1,0 +1,41 @@
+// Blowfish: 64-bit blocks, 16 rounds, keys of up to 56 bytes. One key
+// schedule serves both directions; the block function chooses.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace quelvor {
+
+inline constexpr std::size_t kBlfBlock = 8;
+inline constexpr std::size_t kBlfMaxKey = 56;
+
+struct BlfContext {
+    std::uint32_t encrypt;  // nonzero = encrypt
+    std::uint32_t mode;     // 0 ECB, 1 CBC, 2 CFB, 3 OFB, 4 CTR
+    std::uint32_t s[4][256];
+    std::uint32_t p[18];
+    std::uint32_t reg[2];   // chaining register, big-endian words
+};
+
+// The hexadecimal digits of pi (blowfish_tables.cpp).
+extern const std::uint32_t kBlowfishInitP[18];
+extern const std::uint32_t kBlowfishInitS[4][256];
+
+// Loads the initial tables and mixes in the key (cycled through P0..P17),
+// then replaces P and S by successive encryptions of the zero block. Reads
+// exactly key_length bytes; with none the tables stay as pi gives them
+// before the encryptions (callers refuse empty keys).
+void blf_key_schedule(BlfContext& ctx, const std::uint8_t* key, std::size_t key_length);
+
+// One block as two halves, bytes 0-3 and 4-7 read big-endian, in place.
+void blf_encrypt_block(const BlfContext& ctx, std::uint32_t& left, std::uint32_t& right);
+void blf_decrypt_block(const BlfContext& ctx, std::uint32_t& left, std::uint32_t& right);
+
+// ECB over length / 8 whole blocks in the direction given, whatever the
+// context's mode; the register is not touched. output may equal input.
+// Returns 0, or BAD_LENGTH_ERROR (nothing written) when length is not a
+// multiple of 8.
+std::int32_t blf_ecb(const BlfContext& ctx, std::uint8_t* output, const std::uint8_t* input, std::size_t length,
+                     bool encrypt);
+
+}  // namespace quelvor

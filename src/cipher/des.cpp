@@ -1,0 +1,198 @@
+// DES and Triple DES engines.
+//
+// The block function follows the SP-table technique: the initial permutation
+// is five exchanges of bit groups between the halves, both halves are then
+// kept rotated left by one bit, and each round is eight lookups in tables that
+// combine an S-box with the permutation P. The tables are computed at compile
+// time from the S-boxes and P of FIPS 46-3.
+#include "cipher/des.hpp"
+
+#include <array>
+#include <bit>
+
+#include "err/memory.hpp"
+
+namespace quelvor {
+
+namespace {
+
+// FIPS 46-3: S-box i, row r, column c at [i][16 r + c].
+constexpr std::uint8_t kSbox[8][64] = {
+    {14, 4,  13, 1, 2,  15, 11, 8,  3,  10, 6,  12, 5,  9,  0, 7,  0, 15, 7,  4,  14, 2,
+     13, 1,  10, 6, 12, 11, 9,  5,  3,  8,  4,  1,  14, 8,  13, 6, 2, 11, 15, 12, 9,  7,
+     3,  10, 5,  0, 15, 12, 8,  2,  4,  9,  1,  7,  5,  11, 3,  14, 10, 0, 6, 13},
+    {15, 1,  8,  14, 6,  11, 3,  4,  9,  7, 2,  13, 12, 0, 5,  10, 3, 13, 4,  7,  15, 2,
+     8,  14, 12, 0,  1,  10, 6,  9,  11, 5, 0,  14, 7,  11, 10, 4, 13, 1, 5, 8,  12, 6,
+     9,  3,  2,  15, 13, 8,  10, 1,  3,  15, 4, 2,  11, 6,  7,  12, 0,  5, 14, 9},
+    {10, 0,  9,  14, 6, 3,  15, 5,  1,  13, 12, 7,  11, 4,  2,  8,  13, 7, 0,  9,  3, 4,
+     6,  10, 2,  8,  5, 14, 12, 11, 15, 1,  13, 6,  4,  9,  8,  15, 3,  0, 11, 1,  2, 12,
+     5,  10, 14, 7,  1, 10, 13, 0,  6,  9,  8,  7,  4,  15, 14, 3,  11, 5, 2,  12},
+    {7,  13, 14, 3,  0, 6,  9,  10, 1,  2,  8, 5,  11, 12, 4,  15, 13, 8,  11, 5,  6,  15,
+     0,  3,  4,  7,  2, 12, 1,  10, 14, 9,  10, 6,  9, 0,  12, 11, 7,  13, 15, 1,  3,  14,
+     5,  2,  8,  4,  3, 15, 0,  6,  10, 1,  13, 8, 9,  4,  5,  11, 12, 7,  2,  14},
+    {2,  12, 4,  1, 7,  10, 11, 6,  8,  5,  3,  15, 13, 0,  14, 9, 14, 11, 2,  12, 4, 7,
+     13, 1,  5,  0, 15, 10, 3,  9,  8,  6,  4,  2,  1,  11, 10, 13, 7, 8,  15, 9,  12, 5,
+     6,  3,  0,  14, 11, 8,  12, 7,  1, 14, 2,  13, 6,  15, 0,  9,  10, 4, 5,  3},
+    {12, 1, 10, 15, 9, 2,  6,  8,  0,  13, 3,  4,  14, 7,  5,  11, 10, 15, 4,  2,  7,  12,
+     9,  5, 6,  1,  13, 14, 0, 11, 3,  8,  9,  14, 15, 5,  2,  8,  12, 3,  7,  0,  4,  10,
+     1,  13, 11, 6,  4, 3,  2,  12, 9,  5,  15, 10, 11, 14, 1,  7,  6,  0,  8,  13},
+    {4,  11, 2,  14, 15, 0,  8,  13, 3,  12, 9,  7, 5,  10, 6,  1,  13, 0,  11, 7,  4,  9,
+     1,  10, 14, 3,  5,  12, 2,  15, 8,  6,  1,  4, 11, 13, 12, 3,  7,  14, 10, 15, 6,  8,
+     0,  5,  9,  2,  6,  11, 13, 8,  1,  4,  10, 7, 9,  5,  0,  15, 14, 2,  3,  12},
+    {13, 2,  8,  4,  6,  15, 11, 1,  10, 9, 3, 14, 5,  0, 12, 7,  1,  15, 13, 8,  10, 3,
+     7,  4,  12, 5,  6,  11, 0,  14, 9,  2, 7, 11, 4,  1, 9,  12, 14, 2,  0,  6,  10, 13,
+     15, 3,  5,  8,  2,  1,  14, 7,  4,  10, 8, 13, 15, 12, 9,  0,  3,  5,  6,  11},
+};
+
+// FIPS 46-3: output bit n of P is input bit kP[n - 1] (bits counted from 1 at
+// the most significant end).
+constexpr std::uint8_t kP[32] = {16, 7, 20, 21, 29, 12, 28, 17, 1,  15, 23, 26, 5,  18, 31, 10,
+                                 2,  8, 24, 14, 32, 27, 3,  9,  19, 13, 30, 6,  22, 11, 4,  25};
+
+// SPi[x]: the output of S-box i for the 6-bit group x (its first bit the most
+// significant), sent through P and placed in a half that is held rotated left
+// by one bit, so that bit n of the half (counted from 1) sits at word bit
+// (33 - n) mod 32.
+constexpr std::array<std::array<std::uint32_t, 64>, 8> make_sp() {
+    std::array<std::array<std::uint32_t, 64>, 8> sp{};
+    for (int box = 0; box < 8; ++box) {
+        for (int x = 0; x < 64; ++x) {
+            const int row = ((x >> 4) & 2) | (x & 1);
+            const int col = (x >> 1) & 15;
+            const int s = kSbox[box][16 * row + col];
+            std::uint32_t v = 0;
+            for (int b = 0; b < 4; ++b) {
+                if (((s >> (3 - b)) & 1) == 0) continue;
+                const int input_bit = 4 * box + b + 1;
+                for (int n = 1; n <= 32; ++n)
+                    if (kP[n - 1] == input_bit) v |= std::uint32_t{1} << ((33 - n) % 32);
+            }
+            sp[box][x] = v;
+        }
+    }
+    return sp;
+}
+
+constexpr auto kSp = make_sp();
+
+// FIPS 46-3 permuted choices, as zero-based bit indices. Key bit n is bit
+// 7 - (n mod 8) of byte n / 8, so the parity bits (7, 15, ...) never appear.
+constexpr std::uint8_t kPc1[56] = {56, 48, 40, 32, 24, 16, 8,  0,  57, 49, 41, 33, 25, 17,
+                                   9,  1,  58, 50, 42, 34, 26, 18, 10, 2,  59, 51, 43, 35,
+                                   62, 54, 46, 38, 30, 22, 14, 6,  61, 53, 45, 37, 29, 21,
+                                   13, 5,  60, 52, 44, 36, 28, 20, 12, 4,  27, 19, 11, 3};
+constexpr std::uint8_t kPc2[48] = {13, 16, 10, 23, 0,  4,  2,  27, 14, 5,  20, 9,  22, 18, 11, 3,
+                                   25, 7,  15, 6,  26, 19, 12, 1,  40, 51, 30, 36, 46, 54, 29, 39,
+                                   50, 44, 32, 47, 43, 48, 38, 55, 33, 52, 45, 41, 49, 35, 28, 31};
+// Left rotation of C and D before each round, counted from the first selection.
+constexpr std::uint8_t kRotationTotal[16] = {1, 2, 4, 6, 8, 10, 12, 14, 15, 17, 19, 21, 23, 25, 27, 28};
+
+constexpr std::uint32_t rotl28(std::uint32_t v, int n) {
+    return ((v << n) | (v >> (28 - n))) & 0x0FFFFFFFu;
+}
+
+// One half round: the f function of the (rotated) half x under one subkey.
+inline std::uint32_t des_f(std::uint32_t x, std::uint32_t k_odd, std::uint32_t k_even) {
+    std::uint32_t w = std::rotr(x, 4) ^ k_odd;
+    std::uint32_t v = kSp[6][w & 0x3F] | kSp[4][(w >> 8) & 0x3F] | kSp[2][(w >> 16) & 0x3F] | kSp[0][(w >> 24) & 0x3F];
+    w = x ^ k_even;
+    v |= kSp[7][w & 0x3F] | kSp[5][(w >> 8) & 0x3F] | kSp[3][(w >> 16) & 0x3F] | kSp[1][(w >> 24) & 0x3F];
+    return v;
+}
+
+}  // namespace
+
+void des_key_schedule(std::uint32_t round_keys[32], const std::uint8_t key[8], bool encrypt) {
+    auto key_bit = [key](int n) -> std::uint32_t { return (key[n >> 3] >> (7 - (n & 7))) & 1u; };
+    std::uint32_t c = 0, d = 0;
+    for (int i = 0; i < 28; ++i) {
+        c = c << 1 | key_bit(kPc1[i]);
+        d = d << 1 | key_bit(kPc1[28 + i]);
+    }
+    std::uint64_t cd = 0;
+    std::uint32_t group[8];
+    for (int round = 0; round < 16; ++round) {
+        cd = std::uint64_t{rotl28(c, kRotationTotal[round])} << 28 | rotl28(d, kRotationTotal[round]);
+        for (std::uint32_t& g : group) g = 0;
+        for (int j = 0; j < 48; ++j)
+            group[j / 6] = group[j / 6] << 1 | static_cast<std::uint32_t>((cd >> (55 - kPc2[j])) & 1u);
+        const int slot = encrypt ? round : 15 - round;
+        round_keys[2 * slot] = group[0] << 24 | group[2] << 16 | group[4] << 8 | group[6];
+        round_keys[2 * slot + 1] = group[1] << 24 | group[3] << 16 | group[5] << 8 | group[7];
+    }
+    // The halves and the groups are key material.
+    wipe_bytes(&c, sizeof c);
+    wipe_bytes(&d, sizeof d);
+    wipe_bytes(&cd, sizeof cd);
+    wipe_bytes(group, sizeof group);
+}
+
+void des_block(std::uint32_t block[2], const std::uint32_t round_keys[32]) {
+    std::uint32_t left = block[0], right = block[1], t;
+
+    // Initial permutation.
+    t = ((left >> 4) ^ right) & 0x0F0F0F0Fu;
+    right ^= t;
+    left ^= t << 4;
+    t = ((left >> 16) ^ right) & 0x0000FFFFu;
+    right ^= t;
+    left ^= t << 16;
+    t = ((right >> 2) ^ left) & 0x33333333u;
+    left ^= t;
+    right ^= t << 2;
+    t = ((right >> 8) ^ left) & 0x00FF00FFu;
+    left ^= t;
+    right ^= t << 8;
+    right = std::rotl(right, 1);
+    t = (left ^ right) & 0xAAAAAAAAu;
+    left ^= t;
+    right ^= t;
+    left = std::rotl(left, 1);
+
+    // Sixteen rounds in pairs; the halves trade roles instead of places.
+    for (int i = 0; i < 32; i += 4) {
+        left ^= des_f(right, round_keys[i], round_keys[i + 1]);
+        right ^= des_f(left, round_keys[i + 2], round_keys[i + 3]);
+    }
+
+    // Final permutation: the initial one undone, with the last swap.
+    right = std::rotr(right, 1);
+    t = (left ^ right) & 0xAAAAAAAAu;
+    left ^= t;
+    right ^= t;
+    left = std::rotr(left, 1);
+    t = ((left >> 8) ^ right) & 0x00FF00FFu;
+    right ^= t;
+    left ^= t << 8;
+    t = ((left >> 2) ^ right) & 0x33333333u;
+    right ^= t;
+    left ^= t << 2;
+    t = ((right >> 16) ^ left) & 0x0000FFFFu;
+    left ^= t;
+    right ^= t << 16;
+    t = ((right >> 4) ^ left) & 0x0F0F0F0Fu;
+    left ^= t;
+    right ^= t << 4;
+    block[0] = right;
+    block[1] = left;
+}
+
+void tdea_block(std::uint32_t block[2], const std::uint32_t (&round_keys)[3][32]) {
+    des_block(block, round_keys[0]);
+    des_block(block, round_keys[1]);
+    des_block(block, round_keys[2]);
+}
+
+void tdea_key_schedule(std::uint32_t (&round_keys)[3][32], const std::uint8_t key[24], bool encrypt) {
+    if (encrypt) {
+        des_key_schedule(round_keys[0], key, true);
+        des_key_schedule(round_keys[1], key + 8, false);
+        des_key_schedule(round_keys[2], key + 16, true);
+    } else {
+        des_key_schedule(round_keys[0], key + 16, false);
+        des_key_schedule(round_keys[1], key + 8, true);
+        des_key_schedule(round_keys[2], key, false);
+    }
+}
+
+}  // namespace quelvor

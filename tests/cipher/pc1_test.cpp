@@ -1,0 +1,132 @@
+// PC1 (RC4) through its exports.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "quelvor.h"
+#include "support/vec_file.hpp"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes keystream(const Bytes& key, std::size_t n) {
+    Bytes zero(n, 0), out(n, 0xEE);
+    EXPECT_EQ(PC1_Bytes(out.data(), zero.data(), static_cast<int32_t>(n), key.data(),
+                        static_cast<int32_t>(key.size())),
+              0);
+    return out;
+}
+
+TEST(Pc1, Rfc6229Keystreams) {
+    const auto records = qvtest::load_vec("cipher/pc1.vec");
+    ASSERT_EQ(records.size(), 14u);
+    for (const auto& r : records) {
+        const Bytes stream = keystream(r.bytes("Key"), 4096 + 16);
+        int checked = 0;
+        for (const auto& [name, value] : r.fields) {
+            if (name.rfind("At", 0) != 0) continue;
+            const std::size_t at = std::stoul(name.substr(2));
+            EXPECT_EQ(qvtest::to_hex(stream.data() + at, 16), value) << r.where() << " " << name;
+            ++checked;
+        }
+        EXPECT_EQ(checked, 18) << r.where();
+    }
+}
+
+TEST(Pc1, TwiceGivesTheInputBackAndInPlaceWorks) {
+    Bytes data(1000);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    const Bytes key = qvtest::from_hex("0102030405"), original = data;
+    ASSERT_EQ(PC1_Bytes(data.data(), data.data(), 1000, key.data(), 5), 0);
+    EXPECT_NE(data, original);
+    Bytes back(1000);
+    ASSERT_EQ(PC1_Bytes(back.data(), data.data(), 1000, key.data(), 5), 0);
+    EXPECT_EQ(back, original);
+}
+
+TEST(Pc1, OnlyTheFirst256KeyBytesCount) {
+    Bytes long_key(300);
+    for (std::size_t i = 0; i < long_key.size(); ++i) long_key[i] = static_cast<std::uint8_t>(i * 13 + 1);
+    const Bytes first256(long_key.begin(), long_key.begin() + 256);
+    EXPECT_EQ(keystream(long_key, 1024), keystream(first256, 1024));
+    const Bytes first255(long_key.begin(), long_key.begin() + 255);
+    // The last key byte only moves two entries of the permutation: look far enough.
+    EXPECT_NE(keystream(first255, 1024), keystream(first256, 1024));
+}
+
+TEST(Pc1, BytesErrors) {
+    std::uint8_t buf[4] = {1, 2, 3, 4};
+    const std::uint8_t key[1] = {7};
+    struct Case {
+        unsigned char* out;
+        const unsigned char* in;
+        int32_t length;
+        const unsigned char* key;
+        int32_t key_length;
+        int32_t expect;
+    };
+    const Case cases[] = {
+        {buf, buf, -1, key, 1, BAD_PARAM_ERROR},     {buf, buf, 4, key, 0, BAD_PARAM_ERROR},
+        {buf, buf, 4, key, -1, BAD_PARAM_ERROR},     {nullptr, buf, 4, key, 0, BAD_PARAM_ERROR},
+        {nullptr, buf, 4, key, 1, NULL_ERROR},       {buf, nullptr, 4, key, 1, NULL_ERROR},
+        {buf, buf, 4, nullptr, 1, NULL_ERROR},       {buf, buf, 0, key, 1, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PC1_Bytes(c.out, c.in, c.length, c.key, c.key_length), c.expect)
+            << "length " << c.length << " key_length " << c.key_length;
+        EXPECT_EQ(buf[0], 1);  // nothing was written
+    }
+}
+
+TEST(Pc1, HexMatchesBytes) {
+    const Bytes key = qvtest::from_hex("0102030405060708090a0b0c0d0e0f10");
+    const Bytes stream = keystream(key, 16);
+    char out[40];
+    ASSERT_EQ(PC1_Hex(out, 39, "00000000000000000000000000000000", "0102030405060708090a0b0c0d0e0f10"), 0);
+    EXPECT_EQ(std::string(out), qvtest::to_hex(stream, true));
+}
+
+TEST(Pc1, HexCases) {
+    struct Case {
+        int32_t max_chars;
+        const char* input;
+        const char* key;
+        int32_t expect;
+        const char* output;  // when it succeeds
+    };
+    const Case cases[] = {
+        {10, "00", "01", 0, nullptr},          // one byte out: two characters
+        {10, "000", "01", BAD_FORMAT_ERROR, nullptr},
+        {10, "0 00", "01", BAD_FORMAT_ERROR, nullptr},
+        {10, "0G", "01", BAD_FORMAT_ERROR, nullptr},
+        {10, "00", "0", BAD_FORMAT_ERROR, nullptr},
+        {10, "00", "01:", BAD_FORMAT_ERROR, nullptr},
+        {10, "", "01", BAD_PARAM_ERROR, nullptr},
+        {10, "00", "", BAD_PARAM_ERROR, nullptr},
+        {10, nullptr, "01", BAD_PARAM_ERROR, nullptr},
+        {10, "00", nullptr, BAD_PARAM_ERROR, nullptr},
+        {4, "000000", "0102030405", 0, "B239"},  // 3 bytes, room for 2
+        {5, "000000", "0102030405", 0, "B239"},
+        {6, "000000", "0102030405", 0, "B23963"},
+        {0, "000000", "0102030405", 0, ""},
+        {6, "00000000", "0102030405", 0, "B23963"},
+    };
+    for (const Case& c : cases) {
+        std::string out(16, 'x');
+        EXPECT_EQ(PC1_Hex(out.data(), c.max_chars, c.input, c.key), c.expect)
+            << (c.input ? c.input : "(null)") << " / " << (c.key ? c.key : "(null)");
+        if (c.expect != 0) {
+            EXPECT_EQ(out, std::string(16, 'x'));
+        } else if (c.output) {
+            EXPECT_EQ(std::string(out.c_str()), c.output);
+        } else {
+            EXPECT_EQ(std::string(out.c_str()).size(), 2u);
+        }
+    }
+    EXPECT_EQ(PC1_Hex(nullptr, 10, "00", "01"), NULL_ERROR);
+    EXPECT_EQ(PC1_Hex(nullptr, 10, nullptr, nullptr), NULL_ERROR);
+}
+
+}  // namespace
