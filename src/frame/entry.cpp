@@ -13,11 +13,13 @@
 #include "err/memory.hpp"
 #include "local/thread_block.hpp"
 #include "platform/platform.hpp"
+#include "rng/entropy.hpp"
+#include "rng/generator.hpp"
 
 namespace quelvor {
 
 void thread_detach(void* tls_value) {
-    // The generator is uninstantiated here once it exists.
+    // Releasing the block uninstantiates the thread's generator first.
     thread_block_release(tls_value);
 }
 
@@ -31,16 +33,20 @@ bool library_attach() {
     sha256_impl_select_best();
     sha512_impl_select_best();
     // The power-up self-tests run here once they exist.
+    if (rng_health_check(2) != 0) {
+        report_fatal("PRNG health check failed. Cryptographic services are not available", kEventHealthCheckFailed);
+        return false;
+    }
     (void)thread_block_get();  // the loading thread's attach steps
     return true;
 }
 
 void library_detach() {
-    // The shared entropy accumulator is zeroed here once it exists.
     if (void* value = platform::tls_get()) {
         platform::tls_set(nullptr);
         thread_block_release(value);
     }
+    entropy_clear();
     // Delete the thread-local slot first, so that no thread-exit destructor
     // can reach a block freed here, or code unloaded later.
     platform::tls_delete();

@@ -8,6 +8,7 @@
 #include "err/memory.hpp"
 #include "platform/platform.hpp"
 #include "rng/entropy.hpp"
+#include "rng/generator.hpp"
 
 namespace quelvor {
 
@@ -42,6 +43,7 @@ void thread_block_release(void* tls_value) {
     // Removing it from the registry and deciding to free it is one step under
     // the lock: a block that process detach released is not freed again.
     if (!unregistered && !registry_remove(block)) return;
+    (void)rng_uninstantiate(block->generator);
     // Contexts and the generator state are secrets: wipe the whole block.
     wipe_bytes(block, sizeof(ThreadBlock));
     std::free(block);

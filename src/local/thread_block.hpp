@@ -6,6 +6,7 @@
 #include "digest/md5.hpp"
 #include "digest/sha1.hpp"
 #include "digest/sha256.hpp"
+#include "rng/generator.hpp"
 
 namespace quelvor {
 
@@ -16,7 +17,6 @@ struct DesContext { std::uint8_t reserved[8]; };
 struct TdeaContext { std::uint8_t reserved[8]; };
 struct BlfContext { std::uint8_t reserved[8]; };
 struct GcmContext { std::uint8_t reserved[8]; };
-struct GeneratorState { std::uint8_t reserved[8]; };
 
 // One live context per family per thread. handle 0: the slot is empty.
 template <class Context>

@@ -99,3 +99,27 @@ private:
 bool file_commit(int fd);
 
 }  // namespace quelvor::platform
+
+namespace quelvor::platform {
+
+// ---- Readings for the random generator's entropy pools. ----
+// Each gives its data to absorb(ctx, data, n), possibly in several pieces.
+using Absorb = void (*)(void* ctx, const void* data, std::size_t n);
+// Copies the memory statistics record (zero-filled first) into out; its length.
+std::size_t entropy_memory_status(void* out, std::size_t n);
+// Free allocation units of the current directory's file system; false on failure.
+bool entropy_disk_free(std::uint32_t* free_units);
+// The power-supply state; false when the system reports none.
+bool entropy_power_status(Absorb absorb, void* ctx);
+// A sweep of process and system state (the window list, or process statistics).
+void entropy_system_state(Absorb absorb, void* ctx);
+// n bytes of the operating system's random generator; false if it fails.
+bool os_random(void* out, std::size_t n);
+std::uint32_t process_id();
+std::uint32_t thread_id();
+// The user and computer names without a NUL; their length, or 0 when unknown
+// or longer than n - 1.
+std::size_t user_name(char* out, std::size_t n);
+std::size_t computer_name(char* out, std::size_t n);
+
+}  // namespace quelvor::platform
