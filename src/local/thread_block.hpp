@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "cipher/aes.hpp"
 #include "digest/md5.hpp"
 #include "digest/sha1.hpp"
 #include "digest/sha256.hpp"
@@ -11,7 +12,6 @@
 namespace quelvor {
 
 // Contexts of the families that are not built yet keep their place in the block.
-struct AesContext { std::uint8_t reserved[8]; };
 struct RijndaelContext { std::uint8_t reserved[8]; };
 struct DesContext { std::uint8_t reserved[8]; };
 struct TdeaContext { std::uint8_t reserved[8]; };

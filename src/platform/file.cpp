@@ -1,7 +1,10 @@
 // Input files for hashing, with the text mode that reads CR LF as LF and
 // stops at a 0x1A byte, the same on every platform.
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstring>
 
@@ -51,6 +54,31 @@ std::size_t InputFile::read(std::uint8_t* out, std::size_t n) {
         out[k++] = static_cast<std::uint8_t>(c);
     }
     return k;
+}
+
+OutputFile::OutputFile(const char* name) {
+    if (name) file_ = std::fopen(name, "wbe");
+}
+
+OutputFile::~OutputFile() { close(); }
+
+bool OutputFile::write(const std::uint8_t* data, std::size_t n) {
+    return file_ != nullptr && std::fwrite(data, 1, n, file_) == n;
+}
+
+bool OutputFile::close() {
+    if (file_ == nullptr) return false;
+    const bool ok = std::fclose(file_) == 0;
+    file_ = nullptr;
+    return ok;
+}
+
+bool file_remove(const char* name) { return name && (std::remove(name) == 0 || errno == ENOENT); }
+
+bool same_file(const char* a, const char* b) {
+    struct stat sa {}, sb {};
+    if (a == nullptr || b == nullptr || ::stat(a, &sa) != 0 || ::stat(b, &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool file_commit(int fd) { return fsync(fd) == 0; }

@@ -95,6 +95,31 @@ private:
     bool ended_ = false;
 };
 
+// Creates (or truncates) a file for writing in binary mode, buffered.
+class OutputFile {
+public:
+    explicit OutputFile(const char* name);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    bool is_open() const { return file_ != nullptr; }
+    // False when not all n bytes were written.
+    bool write(const std::uint8_t* data, std::size_t n);
+    // Flushes and closes; false when that failed (or the file was not open).
+    bool close();
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+// Deletes a file; true when it is gone afterwards (a missing file counts).
+bool file_remove(const char* name);
+
+// True when both names exist and denote one file, through links too (on this
+// platform: the same device and inode). A file function checks this before it
+// deletes or truncates its output, so that no call destroys its own input.
+bool same_file(const char* a, const char* b);
+
 // Commits a file's written data to the disk.
 bool file_commit(int fd);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/platform.hpp"
@@ -78,6 +79,50 @@ TEST(Paths, ExecutableDirEndsWithSlash) {
     char tiny[4];
     EXPECT_FALSE(pf::executable_dir(tiny, sizeof tiny));
     EXPECT_NE(std::strlen(pf::module_path()), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Output files are checked against their input by identity, not by name.
+TEST(SameFile, NamesOfOneFileThroughLinks) {
+    namespace fs = std::filesystem;
+    qvtest::TempDir dir;
+    const std::string a = dir.write("a", "one"), b = dir.write("b", "one");
+    fs::create_hard_link(a, dir.file("hard"));
+    fs::create_symlink(a, dir.file("soft"));
+    fs::create_directory(dir.file("sub"));
+    const struct {
+        std::string x, y;
+        bool same;
+    } cases[] = {
+        {a, a, true},
+        {a, dir.file("hard"), true},
+        {dir.file("soft"), a, true},
+        {dir.file("sub/../a"), a, true},
+        {a, b, false},           // equal contents are not the same file
+        {a, dir.file("missing"), false},
+        {dir.file("missing"), dir.file("missing"), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pf::same_file(c.x.c_str(), c.y.c_str()), c.same) << c.x << " / " << c.y;
+    EXPECT_FALSE(pf::same_file(nullptr, a.c_str()));
+}
+
+TEST(OutputFile, WritesAndRemoves) {
+    qvtest::TempDir dir;
+    const std::string name = dir.write("f", "old contents");
+    {
+        pf::OutputFile out(name.c_str());
+        ASSERT_TRUE(out.is_open());
+        EXPECT_TRUE(out.write(reinterpret_cast<const uint8_t*>("new"), 3));
+        EXPECT_TRUE(out.close());
+        EXPECT_FALSE(out.close());
+    }
+    EXPECT_EQ(qvtest::read_file(name), "new");
+    EXPECT_TRUE(pf::file_remove(name.c_str()));
+    EXPECT_TRUE(pf::file_remove(name.c_str())) << "a missing file counts as removed";
+    EXPECT_FALSE(pf::OutputFile(dir.file("no/such/dir").c_str()).is_open());
 }
 
 }  // namespace

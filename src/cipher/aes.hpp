@@ -1,0 +1,74 @@
+// The table-driven AES engine: 128-bit blocks, 128-, 192- and 256-bit keys,
+// 32-bit lookup tables, all five modes through the mode layer.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace quelvor {
+
+struct AesContext {
+    std::uint32_t encrypt;         // nonzero = encrypt
+    std::uint32_t mode;            // kModeEcb ... kModeCtr
+    std::uint64_t key_bits;        // 128, 192 or 256
+    std::uint32_t round_keys[60];  // 4 (Nr + 1) words used; the inverse form for ECB/CBC decryption
+    std::int32_t rounds;           // Nr: 10, 12 or 14
+    std::uint8_t chain[16];        // IV or counter block
+};
+
+inline constexpr std::size_t kAesBlock = 16;
+
+// Fills the context for one mode (0-4) and direction. Returns 0, BAD_IV_ERROR
+// for modes 1-4 without an IV, BAD_MODE_ERROR for a mode outside 0-4 and
+// BAD_KEY_LEN_ERROR for a key length (bytes) other than 16, 24 or 32.
+std::int32_t aes_init(AesContext& ctx, std::int32_t mode, const std::uint8_t* key, std::size_t key_length,
+                      const std::uint8_t* iv, std::uint32_t encrypt);
+// The context's mode over length bytes; out may equal in.
+std::int32_t aes_transform(AesContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t length);
+// Zero-fills the context; a null context is ignored.
+void aes_wipe(AesContext* ctx);
+
+// Key schedules: the encryption round keys, and the round keys of the
+// equivalent inverse cipher. Both return Nr (0 for a key length other than
+// 128, 192 or 256 bits, with nothing written).
+int aes_expand_key(std::uint32_t* round_keys, const std::uint8_t* key, int key_bits);
+int aes_expand_dec_key(std::uint32_t* round_keys, const std::uint8_t* key, int key_bits);
+
+// One 16-byte block of the portable engine; in and out may be the same block.
+void aes_encrypt_block(const std::uint32_t* round_keys, int rounds, const std::uint8_t* in, std::uint8_t* out);
+void aes_decrypt_block(const std::uint32_t* round_keys, int rounds, const std::uint8_t* in, std::uint8_t* out);
+
+// The engine behind aes_transform: runs of n blocks under a context's round
+// keys (the decryption form for decrypt_blocks). The portable one comes first;
+// faster ones for this CPU may follow. One is chosen at the first use, the
+// fastest usable; tests may choose another.
+struct AesImpl {
+    const char* name;
+    bool (*usable)();
+    void (*encrypt_blocks)(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
+    void (*decrypt_blocks)(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
+};
+std::span<const AesImpl> aes_impls();
+const AesImpl& aes_impl();
+// False, and nothing changed, when this CPU cannot run it.
+bool aes_impl_select(const AesImpl& impl);
+void aes_impl_select_best();
+
+// The mode layer's view of the engine.
+struct AesCipher {
+    using Context = AesContext;
+    static constexpr std::size_t kBlock = kAesBlock;
+    static void encrypt_blocks(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+        aes_impl().encrypt_blocks(ctx, in, out, n);
+    }
+    static void decrypt_blocks(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+        aes_impl().decrypt_blocks(ctx, in, out, n);
+    }
+};
+
+// The AES known-answer test of the power-up driver: the SP 800-38A ECB and CBC
+// vectors for the three key lengths in both directions. 0 when all twelve
+// match, -1 otherwise.
+int aes_self_test();
+
+}  // namespace quelvor

@@ -1,0 +1,180 @@
+// The table-driven AES engine: the FIPS-197 and SP 800-38A examples through
+// every engine this CPU runs, in both directions and in place, the key
+// schedules, aes_init's errors and the known-answer test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cipher/aes.hpp"
+#include "cipher/modes.hpp"
+#include "support/vec_file.hpp"
+
+namespace {
+
+using namespace quelvor;
+using Bytes = std::vector<std::uint8_t>;
+
+// Runs the test once per engine in the table; an engine this CPU cannot run
+// is skipped, and the best one is put back afterwards.
+class AesEngine : public ::testing::TestWithParam<std::size_t> {
+protected:
+    void SetUp() override {
+        const AesImpl& impl = aes_impls()[GetParam()];
+        if (!impl.usable()) GTEST_SKIP() << impl.name << " is not available on this CPU";
+        ASSERT_TRUE(aes_impl_select(impl));
+        ASSERT_STREQ(aes_impl().name, impl.name);
+    }
+    void TearDown() override { aes_impl_select_best(); }
+};
+
+std::string engine_name(const ::testing::TestParamInfo<std::size_t>& info) {
+    return aes_impls()[info.param].name;
+}
+
+Bytes transform(std::int32_t mode, const Bytes& key, const Bytes* iv, std::uint32_t encrypt, Bytes data) {
+    AesContext ctx;
+    EXPECT_EQ(aes_init(ctx, mode, key.data(), key.size(), iv ? iv->data() : nullptr, encrypt), 0);
+    EXPECT_EQ(aes_transform(ctx, data.data(), data.data(), data.size()), 0);
+    aes_wipe(&ctx);
+    return data;
+}
+
+TEST_P(AesEngine, Fips197AppendixCThroughBlocksAndEcb) {
+    for (const auto& r : qvtest::load_vec("cipher/fips197.vec")) {
+        const Bytes key = r.bytes("Key"), plain = r.bytes("Plain"), cipher = r.bytes("Cipher");
+        SCOPED_TRACE(r.where());
+        // The block functions over both key schedules.
+        std::uint32_t rk[60];
+        const int nr = aes_expand_key(rk, key.data(), static_cast<int>(key.size() * 8));
+        EXPECT_EQ(nr, 6 + static_cast<int>(key.size() / 4));
+        std::uint8_t out[16];
+        aes_encrypt_block(rk, nr, plain.data(), out);
+        EXPECT_EQ(Bytes(out, out + 16), cipher);
+        ASSERT_EQ(aes_expand_dec_key(rk, key.data(), static_cast<int>(key.size() * 8)), nr);
+        std::memcpy(out, cipher.data(), 16);
+        aes_decrypt_block(rk, nr, out, out);  // in place
+        EXPECT_EQ(Bytes(out, out + 16), plain);
+        // And the engine that runs, through the context.
+        EXPECT_EQ(transform(kModeEcb, key, nullptr, 1, plain), cipher);
+        EXPECT_EQ(transform(kModeEcb, key, nullptr, 0, cipher), plain);
+    }
+}
+
+TEST_P(AesEngine, Sp800_38aEveryModeAndKeyLengthBothWays) {
+    const auto records = qvtest::load_vec("cipher/sp800_38a.vec");
+    ASSERT_EQ(records.size(), 15u);
+    for (const auto& r : records) {
+        SCOPED_TRACE(r.where() + " " + r.text("Mode"));
+        const std::int32_t mode = parse_mode(r.text("Mode").c_str());
+        const Bytes key = r.bytes("Key"), plain = r.bytes("Plain"), cipher = r.bytes("Cipher");
+        const Bytes iv = r.has("IV") ? r.bytes("IV") : Bytes();
+        const Bytes* ivp = r.has("IV") ? &iv : nullptr;
+        EXPECT_EQ(transform(mode, key, ivp, 1, plain), cipher);
+        EXPECT_EQ(transform(mode, key, ivp, 0, cipher), plain);
+        // Block by block through one context gives the same, and out != in.
+        for (std::uint32_t encrypt : {1u, 0u}) {
+            AesContext ctx;
+            ASSERT_EQ(aes_init(ctx, mode, key.data(), key.size(), ivp ? ivp->data() : nullptr, encrypt), 0);
+            const Bytes& from = encrypt ? plain : cipher;
+            Bytes out(from.size());
+            for (std::size_t i = 0; i < from.size(); i += 16)
+                ASSERT_EQ(aes_transform(ctx, out.data() + i, from.data() + i, 16), 0);
+            EXPECT_EQ(out, encrypt ? cipher : plain) << "encrypt=" << encrypt;
+        }
+    }
+}
+
+// Long runs go through the engine's several-blocks path; the result must be
+// what one block at a time gives, in every mode and direction.
+TEST_P(AesEngine, LongRunsEqualBlockByBlock) {
+    const Bytes key(32, 0x5A), iv(16, 0xA5);
+    Bytes data(16 * 37 + 5);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    for (std::int32_t mode = 0; mode <= 4; ++mode) {
+        const std::size_t len = mode <= 1 ? 16 * 37 : data.size();
+        for (std::uint32_t encrypt : {1u, 0u}) {
+            AesContext one, many;
+            ASSERT_EQ(aes_init(one, mode, key.data(), 32, iv.data(), encrypt), 0);
+            ASSERT_EQ(aes_init(many, mode, key.data(), 32, iv.data(), encrypt), 0);
+            Bytes a(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(len)), b = a;
+            for (std::size_t i = 0; i < len; i += 16)
+                ASSERT_EQ(aes_transform(one, a.data() + i, a.data() + i, std::min<std::size_t>(16, len - i)), 0);
+            ASSERT_EQ(aes_transform(many, b.data(), b.data(), len), 0);
+            EXPECT_EQ(a, b) << "mode " << mode << " encrypt " << encrypt;
+            EXPECT_EQ(0, std::memcmp(one.chain, many.chain, 16)) << "mode " << mode << " encrypt " << encrypt;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AesEngine, ::testing::Range<std::size_t>(0, aes_impls().size()), engine_name);
+
+TEST(AesCore, PortableEngineComesFirstAndOneIsChosen) {
+    ASSERT_FALSE(aes_impls().empty());
+    EXPECT_STREQ(aes_impls()[0].name, "portable");
+    EXPECT_TRUE(aes_impls()[0].usable());
+    EXPECT_NE(aes_impl().name, nullptr);
+}
+
+TEST(AesCore, InitErrors) {
+    const Bytes key(32, 1), iv(16, 2);
+    AesContext ctx;
+    struct Case {
+        std::int32_t mode;
+        std::size_t key_length;
+        bool iv;
+        std::int32_t want;
+    } cases[] = {
+        {kModeEcb, 20, false, BAD_KEY_LEN_ERROR}, {kModeEcb, 0, false, BAD_KEY_LEN_ERROR},
+        {kModeCbc, 16, false, BAD_IV_ERROR},      {kModeCtr, 16, false, BAD_IV_ERROR},
+        {-1, 16, false, BAD_IV_ERROR},            {-1, 16, true, BAD_MODE_ERROR},
+        {5, 16, true, BAD_MODE_ERROR},            {kModeEcb, 16, false, 0},
+        {kModeCfb, 24, true, 0},                  {kModeOfb, 32, true, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(aes_init(ctx, c.mode, key.data(), c.key_length, c.iv ? iv.data() : nullptr, 1), c.want)
+            << "mode " << c.mode << " key " << c.key_length << " iv " << c.iv;
+}
+
+// ECB and CBC decryption build the inverse schedule; the forward-only modes
+// build the forward one whatever the direction.
+TEST(AesCore, ScheduleFollowsModeAndDirection) {
+    const Bytes key = qvtest::from_hex("000102030405060708090a0b0c0d0e0f"), iv(16, 0);
+    std::uint32_t enc[60], dec[60];
+    aes_expand_key(enc, key.data(), 128);
+    aes_expand_dec_key(dec, key.data(), 128);
+    for (std::int32_t mode = 0; mode <= 4; ++mode) {
+        AesContext ctx;
+        ASSERT_EQ(aes_init(ctx, mode, key.data(), 16, iv.data(), 0), 0);
+        EXPECT_EQ(ctx.rounds, 10);
+        EXPECT_EQ(ctx.key_bits, 128u);
+        const std::uint32_t* want = mode <= 1 ? dec : enc;
+        EXPECT_EQ(0, std::memcmp(ctx.round_keys, want, 44 * 4)) << "mode " << mode;
+    }
+    // The last encryption round key of FIPS-197 Appendix A.1 is the first one
+    // of the inverse schedule.
+    const Bytes a1 = qvtest::from_hex("2b7e151628aed2a6abf7158809cf4f3c");
+    aes_expand_key(enc, a1.data(), 128);
+    aes_expand_dec_key(dec, a1.data(), 128);
+    EXPECT_EQ(enc[4], 0xa0fafe17u);
+    EXPECT_EQ(enc[40], 0xd014f9a8u);
+    EXPECT_EQ(enc[43], 0xb6630ca6u);
+    EXPECT_EQ(dec[0], enc[40]);
+    EXPECT_EQ(aes_expand_key(enc, key.data(), 160), 0);
+}
+
+TEST(AesCore, WipeZeroesTheContextAndIgnoresNull) {
+    const Bytes key(16, 9), iv(16, 8);
+    AesContext ctx;
+    ASSERT_EQ(aes_init(ctx, kModeCbc, key.data(), 16, iv.data(), 1), 0);
+    aes_wipe(&ctx);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&ctx);
+    EXPECT_EQ(Bytes(bytes, bytes + sizeof ctx), Bytes(sizeof ctx, 0));
+    aes_wipe(nullptr);
+}
+
+TEST(AesCore, KnownAnswerTestPasses) { EXPECT_EQ(aes_self_test(), 0); }
+
+}  // namespace
