@@ -1,7 +1,10 @@
 // PC1 stream cipher engine.
 #include "cipher/pc1.hpp"
 
+#include <cstring>
 #include <utility>
+
+#include "err/memory.hpp"
 
 namespace quelvor {
 
@@ -18,13 +21,22 @@ void pc1_setup(Pc1State& st, const std::uint8_t* key, std::size_t key_length) {
 }
 
 std::int32_t pc1_crypt(Pc1State& st, std::uint8_t* output, const std::uint8_t* input, std::size_t length) {
-    std::uint8_t i = static_cast<std::uint8_t>(st.i), j = static_cast<std::uint8_t>(st.j);
+    // A private copy of the permutation in 32-bit entries: the output bytes
+    // cannot alias it, and whole-word loads and stores are cheaper than bytes.
+    std::uint32_t s[256];
+    for (int n = 0; n < 256; ++n) s[n] = st.s[n];
+    std::uint32_t i = st.i, j = st.j;
     for (std::size_t n = 0; n < length; ++n) {
-        i = static_cast<std::uint8_t>(i + 1);
-        j = static_cast<std::uint8_t>(j + st.s[i]);
-        std::swap(st.s[i], st.s[j]);
-        output[n] = input[n] ^ st.s[static_cast<std::uint8_t>(st.s[i] + st.s[j])];
+        i = (i + 1) & 0xFF;
+        const std::uint32_t si = s[i];
+        j = (j + si) & 0xFF;
+        const std::uint32_t sj = s[j];
+        s[i] = sj;
+        s[j] = si;
+        output[n] = static_cast<std::uint8_t>(input[n] ^ s[(si + sj) & 0xFF]);
     }
+    for (int n = 0; n < 256; ++n) st.s[n] = static_cast<std::uint8_t>(s[n]);
+    wipe_bytes(s, sizeof s);
     st.i = i;
     st.j = j;
     return 0;

@@ -96,7 +96,7 @@ protected:
 
 const std::vector<std::string> kCommands = {"version", "error", "hex",  "unhex", "b64",
                                             "unb64",   "crc",   "deflate", "inflate", "wipe",
-                                            "hash",    "hmac",  "kdf",  "demo"};
+                                            "hash",    "hmac",  "kdf",  "deskey", "demo"};
 
 // ---- help and the command line ------------------------------------------
 
@@ -545,6 +545,38 @@ TEST_F(Cli, DemoPassesEveryCheck) {
     for (const char* answer : {"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad",
                                "cbf43926", "0C60C80F961F0E71F3A9B524AF6012062FE037A6", "YWJj"})
         EXPECT_NE(r.out.find(answer), std::string::npos) << answer;
+}
+
+// ---- ciphers ------------------------------------------------------------
+
+TEST_F(Cli, DeskeyCheck) {
+    const struct {
+        std::vector<std::string> keys;
+        int status;
+        const char* out;
+        const char* err;
+    } kCases[] = {
+        {{"0123456789ABCDEF"}, 0, "key: ok\n", ""},
+        {{"0123456789abcdef23456789abcdef01456789abcdef0123"}, 0, "key: ok\n", ""},
+        {{"0101010101010101"}, 1, "", "quelvor: key: Weak key (WEAK_KEY_ERROR): a weak or semi-weak DES key\n"},
+        {{"0000000000000000"}, 1, "", "(WEAK_KEY_ERROR)"},  // parity is ignored
+        {{"0123456789ABCDEFFEFEFEFEFEFEFEFE"}, 1, "", "(WEAK_KEY_ERROR)"},
+        {{"0123456789ABCD"}, 1, "", "(BAD_KEY_LEN_ERROR): 16, 32 or 48 hex digits expected\n"},
+        {{"0123456789ABCDEG"}, 1, "", "(BAD_FORMAT_ERROR): hex digits only\n"},
+        {{"0123456789ABCDEF", "E0E0E0E0F1F1F1F1"}, 1, "key 1: ok\n", "quelvor: key 2: Weak key"},
+    };
+    for (const auto& c : kCases) {
+        std::vector<std::string> args = {"deskey", "check"};
+        args.insert(args.end(), c.keys.begin(), c.keys.end());
+        const Result r = run(args);
+        EXPECT_EQ(r.status, c.status) << c.keys[0];
+        EXPECT_EQ(r.out, c.out) << c.keys[0];
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(c.keys.back()), std::string::npos) << "a key is never echoed: " << r.err;
+    }
+    EXPECT_EQ(run({"deskey"}).status, 2);
+    EXPECT_EQ(run({"deskey", "check"}).status, 2);
+    EXPECT_EQ(run({"deskey", "fix", "0123456789ABCDEF"}).status, 2);
 }
 
 }  // namespace

@@ -23,8 +23,9 @@ std::string Args::value(char letter, const std::string& fallback) const {
 }
 
 Args::~Args() {
-    // Option values may be keys or passwords.
+    // Option values and operands may be keys or passwords.
     for (Option& o : options) wipe(o.value);
+    for (std::string& s : operands) wipe(s);
 }
 
 namespace {
