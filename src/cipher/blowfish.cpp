@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "cipher/block_words.hpp"
+#include "cipher/modes.hpp"
 #include "err/memory.hpp"
 #include "quelvor.h"
 
@@ -12,17 +14,6 @@ namespace {
 
 inline std::uint32_t blf_f(const BlfContext& c, std::uint32_t x) {
     return ((c.s[0][x >> 24] + c.s[1][(x >> 16) & 0xFF]) ^ c.s[2][(x >> 8) & 0xFF]) + c.s[3][x & 0xFF];
-}
-
-inline std::uint32_t load_be32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
-
-inline void store_be32(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v >> 24);
-    p[1] = static_cast<std::uint8_t>(v >> 16);
-    p[2] = static_cast<std::uint8_t>(v >> 8);
-    p[3] = static_cast<std::uint8_t>(v);
 }
 
 }  // namespace
@@ -83,17 +74,48 @@ void blf_key_schedule(BlfContext& c, const std::uint8_t* key, std::size_t key_le
     }
 }
 
+template <bool Encrypt>
+static void blf_run(const BlfContext& c, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i, in += kBlfBlock, out += kBlfBlock) {
+        std::uint32_t l = load_be32(in), r = load_be32(in + 4);
+        if constexpr (Encrypt) blf_encrypt_block(c, l, r);
+        else blf_decrypt_block(c, l, r);
+        store_be32(out, l);
+        store_be32(out + 4, r);
+    }
+}
+
+void BlfCipher::encrypt_blocks(const BlfContext& c, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+    blf_run<true>(c, in, out, n);
+}
+
+void BlfCipher::decrypt_blocks(const BlfContext& c, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+    blf_run<false>(c, in, out, n);
+}
+
 std::int32_t blf_ecb(const BlfContext& c, std::uint8_t* output, const std::uint8_t* input, std::size_t length,
                      bool encrypt) {
     if (length % kBlfBlock != 0) return BAD_LENGTH_ERROR;
-    for (std::size_t at = 0; at < length; at += kBlfBlock) {
-        std::uint32_t l = load_be32(input + at), r = load_be32(input + at + 4);
-        if (encrypt) blf_encrypt_block(c, l, r);
-        else blf_decrypt_block(c, l, r);
-        store_be32(output + at, l);
-        store_be32(output + at + 4, r);
-    }
+    if (encrypt) blf_run<true>(c, input, output, length / kBlfBlock);
+    else blf_run<false>(c, input, output, length / kBlfBlock);
     return 0;
+}
+
+std::int32_t blf_init(BlfContext& ctx, std::int32_t mode, const std::uint8_t* key, std::size_t key_length,
+                      std::uint32_t encrypt, const std::uint8_t* iv) {
+    if (const std::int32_t rc = mode_setup<BlfCipher>(ctx, mode, iv, encrypt); rc != 0) return rc;
+    if (key_length > kBlfMaxKey) return BAD_KEY_LEN_ERROR;
+    if (key == nullptr && key_length > 0) return BAD_KEY_ERROR;
+    blf_key_schedule(ctx, key, key_length);
+    return 0;
+}
+
+std::int32_t blf_transform(BlfContext& ctx, std::uint8_t* output, const std::uint8_t* input, std::size_t length) {
+    return mode_transform<BlfCipher>(ctx, output, input, length);
+}
+
+void blf_wipe(BlfContext* ctx) {
+    if (ctx != nullptr) wipe_object(*ctx);
 }
 
 }  // namespace quelvor

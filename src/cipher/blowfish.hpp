@@ -14,7 +14,7 @@ struct BlfContext {
     std::uint32_t mode;     // 0 ECB, 1 CBC, 2 CFB, 3 OFB, 4 CTR
     std::uint32_t s[4][256];
     std::uint32_t p[18];
-    std::uint32_t reg[2];   // chaining register, big-endian words
+    std::uint8_t chain[8];  // chaining register: IV or counter block
 };
 
 // The hexadecimal digits of pi (blowfish_tables.cpp).
@@ -37,5 +37,24 @@ void blf_decrypt_block(const BlfContext& ctx, std::uint32_t& left, std::uint32_t
 // multiple of 8.
 std::int32_t blf_ecb(const BlfContext& ctx, std::uint8_t* output, const std::uint8_t* input, std::size_t length,
                      bool encrypt);
+
+// ---- The mode layer's operations (ECB, CBC, CFB, OFB, CTR with B = 8). ----
+// init: a key length above 56 BAD_KEY_LEN_ERROR, a mode other than ECB
+// without an IV BAD_IV_ERROR, a mode outside 0-4 BAD_MODE_ERROR. The caller
+// refuses empty keys. The schedule is the same for every mode and direction.
+std::int32_t blf_init(BlfContext& ctx, std::int32_t mode, const std::uint8_t* key, std::size_t key_length,
+                      std::uint32_t encrypt, const std::uint8_t* iv);
+std::int32_t blf_transform(BlfContext& ctx, std::uint8_t* output, const std::uint8_t* input, std::size_t length);
+void blf_wipe(BlfContext* ctx);
+
+// The known-answer test of the power-up self-tests: 0 on pass, -1 on failure.
+int blf_self_test();
+
+struct BlfCipher {
+    using Context = BlfContext;
+    static constexpr std::size_t kBlock = 8;
+    static void encrypt_blocks(const BlfContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
+    static void decrypt_blocks(const BlfContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
+};
 
 }  // namespace quelvor

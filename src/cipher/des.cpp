@@ -10,7 +10,10 @@
 #include <array>
 #include <bit>
 
+#include "cipher/block_words.hpp"
+#include "cipher/modes.hpp"
 #include "err/memory.hpp"
+#include "quelvor.h"
 
 namespace quelvor {
 
@@ -193,6 +196,68 @@ void tdea_key_schedule(std::uint32_t (&round_keys)[3][32], const std::uint8_t ke
         des_key_schedule(round_keys[1], key + 8, true);
         des_key_schedule(round_keys[2], key, false);
     }
+}
+
+// ---- The mode layer's view. ----
+
+template <class Schedule>
+static void run_blocks(const Schedule& rk, void (*block)(std::uint32_t*, const Schedule&), const std::uint8_t* in,
+                       std::uint8_t* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i, in += kDesBlock, out += kDesBlock) {
+        std::uint32_t w[2] = {load_be32(in), load_be32(in + 4)};
+        block(w, rk);
+        store_be32(out, w[0]);
+        store_be32(out + 4, w[1]);
+    }
+}
+
+static void des_block_with(std::uint32_t* w, const DesContext& c) { des_block(w, c.round_keys); }
+static void tdea_block_with(std::uint32_t* w, const TdeaContext& c) { tdea_block(w, c.round_keys); }
+
+void DesCipher::encrypt_blocks(const DesContext& c, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+    run_blocks(c, des_block_with, in, out, n);
+}
+void DesCipher::decrypt_blocks(const DesContext& c, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+    run_blocks(c, des_block_with, in, out, n);
+}
+void TdeaCipher::encrypt_blocks(const TdeaContext& c, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+    run_blocks(c, tdea_block_with, in, out, n);
+}
+void TdeaCipher::decrypt_blocks(const TdeaContext& c, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+    run_blocks(c, tdea_block_with, in, out, n);
+}
+
+std::int32_t des_init(DesContext& ctx, std::int32_t mode, const std::uint8_t* key, std::size_t key_length,
+                      std::uint32_t encrypt, const std::uint8_t* iv) {
+    if (key == nullptr) return BAD_KEY_ERROR;
+    if (const std::int32_t rc = mode_setup<DesCipher>(ctx, mode, iv, encrypt); rc != 0) return rc;
+    if (key_length != kDesKey) return BAD_KEY_LEN_ERROR;
+    des_key_schedule(ctx.round_keys, key, !mode_wants_decrypt_schedule(mode, encrypt));
+    return 0;
+}
+
+std::int32_t des_transform(DesContext& ctx, std::uint8_t* output, const std::uint8_t* input, std::size_t length) {
+    return mode_transform<DesCipher>(ctx, output, input, length);
+}
+
+void des_wipe(DesContext* ctx) {
+    if (ctx != nullptr) wipe_object(*ctx);
+}
+
+std::int32_t tdea_init(TdeaContext& ctx, std::int32_t mode, const std::uint8_t* key, std::uint32_t encrypt,
+                       const std::uint8_t* iv) {
+    if (key == nullptr) return BAD_KEY_ERROR;
+    if (const std::int32_t rc = mode_setup<TdeaCipher>(ctx, mode, iv, encrypt); rc != 0) return rc;
+    tdea_key_schedule(ctx.round_keys, key, !mode_wants_decrypt_schedule(mode, encrypt));
+    return 0;
+}
+
+std::int32_t tdea_transform(TdeaContext& ctx, std::uint8_t* output, const std::uint8_t* input, std::size_t length) {
+    return mode_transform<TdeaCipher>(ctx, output, input, length);
+}
+
+void tdea_wipe(TdeaContext* ctx) {
+    if (ctx != nullptr) wipe_object(*ctx);
 }
 
 }  // namespace quelvor

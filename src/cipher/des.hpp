@@ -14,14 +14,14 @@ struct DesContext {
     std::uint32_t round_keys[32];  // 16 prepared subkeys, in the order of use
     std::uint32_t encrypt;         // nonzero = encrypt
     std::uint32_t mode;            // 0 ECB, 1 CBC, 2 CFB, 3 OFB, 4 CTR
-    std::uint32_t reg[2];          // chaining register, big-endian words
+    std::uint8_t chain[8];         // chaining register: IV or counter block
 };
 
 struct TdeaContext {
     std::uint32_t round_keys[3][32];  // the schedules of the first, second, third pass
     std::uint32_t encrypt;
     std::uint32_t mode;
-    std::uint32_t reg[2];
+    std::uint8_t chain[8];
 };
 
 // The 32-word schedule of an 8-byte key: each 48-bit subkey as two words, the
@@ -41,5 +41,43 @@ void tdea_block(std::uint32_t block[2], const std::uint32_t (&round_keys)[3][32]
 // Builds the three schedules of a 24-byte key K1 K2 K3: E(K1) D(K2) E(K3) for
 // encryption, D(K3) E(K2) D(K1) for decryption.
 void tdea_key_schedule(std::uint32_t (&round_keys)[3][32], const std::uint8_t key[24], bool encrypt);
+
+// ---- The mode layer's operations (ECB, CBC, CFB, OFB, CTR with B = 8). ----
+// init returns 0 or an error code: a null key BAD_KEY_ERROR, a DES key length
+// other than 8 BAD_KEY_LEN_ERROR, a mode other than ECB without an IV
+// BAD_IV_ERROR, a mode outside 0-4 BAD_MODE_ERROR. Every key of the right
+// length is taken, weak and wrong-parity keys included. transform applies the
+// mode to length bytes (output may equal input) and carries the register on.
+// wipe zero-fills the context; a null context is ignored.
+std::int32_t des_init(DesContext& ctx, std::int32_t mode, const std::uint8_t* key, std::size_t key_length,
+                      std::uint32_t encrypt, const std::uint8_t* iv);
+std::int32_t des_transform(DesContext& ctx, std::uint8_t* output, const std::uint8_t* input, std::size_t length);
+void des_wipe(DesContext* ctx);
+
+// Triple DES with a 24-byte key; CFB, OFB and CTR always use the encryption
+// arrangement. CMAC and key wrap call these directly.
+std::int32_t tdea_init(TdeaContext& ctx, std::int32_t mode, const std::uint8_t* key, std::uint32_t encrypt,
+                       const std::uint8_t* iv);
+std::int32_t tdea_transform(TdeaContext& ctx, std::uint8_t* output, const std::uint8_t* input, std::size_t length);
+void tdea_wipe(TdeaContext* ctx);
+
+// The known-answer test of the power-up self-tests: 0 on pass, -1 on failure.
+int tdea_self_test();
+
+// The ciphers as the mode layer and the family template see them.
+struct DesCipher {
+    using Context = DesContext;
+    static constexpr std::size_t kBlock = 8;
+    static void encrypt_blocks(const DesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
+    // The schedule's order decides the direction, so this is the same run.
+    static void decrypt_blocks(const DesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
+};
+
+struct TdeaCipher {
+    using Context = TdeaContext;
+    static constexpr std::size_t kBlock = 8;
+    static void encrypt_blocks(const TdeaContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
+    static void decrypt_blocks(const TdeaContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
+};
 
 }  // namespace quelvor

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "cipher/aes.hpp"
+#include "cipher/blowfish.hpp"
+#include "cipher/des.hpp"
 #include "digest/md5.hpp"
 #include "digest/sha1.hpp"
 #include "digest/sha256.hpp"
@@ -13,9 +15,6 @@ namespace quelvor {
 
 // Contexts of the families that are not built yet keep their place in the block.
 struct RijndaelContext { std::uint8_t reserved[8]; };
-struct DesContext { std::uint8_t reserved[8]; };
-struct TdeaContext { std::uint8_t reserved[8]; };
-struct BlfContext { std::uint8_t reserved[8]; };
 struct GcmContext { std::uint8_t reserved[8]; };
 
 // One live context per family per thread. handle 0: the slot is empty.

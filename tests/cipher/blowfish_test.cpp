@@ -46,4 +46,33 @@ TEST(BlowfishEngine, EcbTakesWholeBlocksOnly) {
     EXPECT_NE(data, copy);
 }
 
+TEST(BlowfishEngine, SelfTestPasses) { EXPECT_EQ(quelvor::blf_self_test(), 0); }
+
+TEST(BlowfishEngine, CbcVectorAndEcbLeavesTheRegister) {
+    for (const auto& r : qvtest::load_vec("cipher/blowfish.vec")) {
+        if (r.section != "cbc") continue;
+        const Bytes key = r.bytes("Key"), iv = r.bytes("IV"), in = r.bytes("In"), out = r.bytes("Out");
+        auto ctx = std::make_unique<quelvor::BlfContext>();
+        ASSERT_EQ(quelvor::blf_init(*ctx, 1, key.data(), key.size(), 1, iv.data()), 0);
+        // blf_ecb with the same context between two CBC halves changes nothing.
+        Bytes got = in, scratch(8, 0);
+        ASSERT_EQ(quelvor::blf_transform(*ctx, got.data(), got.data(), 16), 0);
+        ASSERT_EQ(quelvor::blf_ecb(*ctx, scratch.data(), scratch.data(), 8, false), 0);
+        ASSERT_EQ(quelvor::blf_transform(*ctx, got.data() + 16, got.data() + 16, 16), 0);
+        EXPECT_EQ(qvtest::to_hex(got), qvtest::to_hex(out)) << r.where();
+        ASSERT_EQ(quelvor::blf_init(*ctx, 1, key.data(), key.size(), 0, iv.data()), 0);
+        ASSERT_EQ(quelvor::blf_transform(*ctx, got.data(), got.data(), 32), 0);
+        EXPECT_EQ(got, in) << r.where();
+    }
+}
+
+TEST(BlowfishEngine, InitErrors) {
+    auto ctx = std::make_unique<quelvor::BlfContext>();
+    const Bytes key(57, 0x5A), iv(8, 1);
+    EXPECT_EQ(quelvor::blf_init(*ctx, 0, key.data(), 57, 1, nullptr), BAD_KEY_LEN_ERROR);
+    EXPECT_EQ(quelvor::blf_init(*ctx, 0, key.data(), 56, 1, nullptr), 0);
+    EXPECT_EQ(quelvor::blf_init(*ctx, 2, key.data(), 56, 1, nullptr), BAD_IV_ERROR);
+    EXPECT_EQ(quelvor::blf_init(*ctx, 7, key.data(), 56, 1, iv.data()), BAD_MODE_ERROR);
+}
+
 }  // namespace

@@ -85,6 +85,44 @@ TEST(TdeaEngine, ThreeKeysAreEncryptDecryptEncrypt) {
     EXPECT_EQ(store_block(w), in);
 }
 
+TEST(TdeaEngine, SelfTestPasses) { EXPECT_EQ(quelvor::tdea_self_test(), 0); }
+
+// The whole 8-byte register is one big-endian counter: the carry crosses from
+// the second 32-bit half into the first.
+TEST(DesModes, CounterCarriesAcrossTheHalves) {
+    const Bytes key = qvtest::from_hex("0123456789ABCDEF"), iv = qvtest::from_hex("00000000FFFFFFFF");
+    quelvor::DesContext ctx;
+    ASSERT_EQ(quelvor::des_init(ctx, 4, key.data(), 8, 1, iv.data()), 0);
+    Bytes stream(16, 0);
+    ASSERT_EQ(quelvor::des_transform(ctx, stream.data(), stream.data(), 16), 0);
+    EXPECT_EQ(Bytes(stream.begin(), stream.begin() + 8), des_once(key, iv, true));
+    EXPECT_EQ(Bytes(stream.begin() + 8, stream.end()), des_once(key, qvtest::from_hex("0000000100000000"), true));
+    EXPECT_EQ(qvtest::to_hex(ctx.chain, 8, true), "0000000100000001");
+    // All FF wraps to all 00.
+    const Bytes ones = qvtest::from_hex("FFFFFFFFFFFFFFFF");
+    ASSERT_EQ(quelvor::des_init(ctx, 4, key.data(), 8, 0, ones.data()), 0);
+    ASSERT_EQ(quelvor::des_transform(ctx, stream.data(), stream.data(), 8), 0);
+    EXPECT_EQ(qvtest::to_hex(ctx.chain, 8, true), "0000000000000000");
+    quelvor::des_wipe(&ctx);
+    quelvor::des_wipe(nullptr);
+}
+
+TEST(DesModes, InitErrors) {
+    const Bytes key(24, 0x11), iv(8, 0x22);
+    quelvor::DesContext d;
+    quelvor::TdeaContext t;
+    EXPECT_EQ(quelvor::des_init(d, 0, nullptr, 8, 1, nullptr), BAD_KEY_ERROR);
+    EXPECT_EQ(quelvor::des_init(d, 0, key.data(), 16, 1, nullptr), BAD_KEY_LEN_ERROR);
+    EXPECT_EQ(quelvor::des_init(d, 1, key.data(), 8, 1, nullptr), BAD_IV_ERROR);
+    EXPECT_EQ(quelvor::des_init(d, 5, key.data(), 8, 1, nullptr), BAD_IV_ERROR);
+    EXPECT_EQ(quelvor::des_init(d, 5, key.data(), 8, 1, iv.data()), BAD_MODE_ERROR);
+    EXPECT_EQ(quelvor::des_init(d, 0, key.data(), 8, 1, nullptr), 0);  // ECB needs no IV
+    EXPECT_EQ(quelvor::tdea_init(t, 0, nullptr, 1, nullptr), BAD_KEY_ERROR);
+    EXPECT_EQ(quelvor::tdea_init(t, 4, key.data(), 1, nullptr), BAD_IV_ERROR);
+    EXPECT_EQ(quelvor::tdea_init(t, -1, key.data(), 1, iv.data()), BAD_MODE_ERROR);
+    EXPECT_EQ(quelvor::tdea_init(t, 3, key.data(), 0, iv.data()), 0);
+}
+
 const char* const kWeakSample[] = {"0101010101010101", "FEFEFEFEFEFEFEFE", "E0E0E0E0F1F1F1F1",
                                    "1F1F1F1F0E0E0E0E", "01FE01FE01FE01FE", "FEE0FEE0FEF1FEF1"};
 

@@ -1,0 +1,19 @@
+// Big-endian 32-bit words of the 8-byte-block ciphers: byte 0 is the most
+// significant byte of the first word.
+#pragma once
+#include <cstdint>
+
+namespace quelvor {
+
+inline std::uint32_t load_be32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+inline void store_be32(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v >> 24);
+    p[1] = static_cast<std::uint8_t>(v >> 16);
+    p[2] = static_cast<std::uint8_t>(v >> 8);
+    p[3] = static_cast<std::uint8_t>(v);
+}
+
+}  // namespace quelvor
