@@ -243,9 +243,14 @@ QV_API int32_t DES_CheckKeyHex(const char *key_hex) QV_NOEXCEPT;
    BAD_PARAM_ERROR, then null pointers NULL_ERROR; output may be input.
    PC1_Hex: null output NULL_ERROR; missing or empty texts BAD_PARAM_ERROR;
    texts that are not an even number of hex digits BAD_FORMAT_ERROR; writes
-   upper-case hex, the first max_chars / 2 bytes when the result is longer. */
+   upper-case hex, the first max_chars / 2 bytes when the result is longer.
+   PC1_File: a key length <= 0 or a null file name BAD_PARAM_ERROR, and so is
+   an output that is the input file (through links too); a null key
+   NULL_ERROR; OPEN_ERROR, CREATE_ERROR, READ_ERROR, WRITE_ERROR.  The output
+   has the input's length; no file is deleted on an error. */
 QV_API int32_t PC1_Bytes(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, int32_t key_length) QV_NOEXCEPT;
 QV_API int32_t PC1_Hex(char *output, int32_t max_chars, const char *input_hex, const char *key_hex) QV_NOEXCEPT;
+QV_API int32_t PC1_File(const char *output_file, const char *input_file, const unsigned char *key, int32_t key_length) QV_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -6,6 +6,7 @@
 #include "cipher/pc1.hpp"
 #include "encode/hex.hpp"
 #include "err/memory.hpp"
+#include "platform/platform.hpp"
 #include "quelvor.h"
 
 namespace quelvor {
@@ -18,6 +19,35 @@ void pc1_once(std::uint8_t* output, const std::uint8_t* input, std::size_t lengt
     WipeOnExit<Pc1State> wipe_state(state);
     pc1_setup(state, key, key_length);
     pc1_crypt(state, output, input, length);
+}
+
+// Streams the input through the keystream. Reads and writes are buffered
+// (the output is what a byte-at-a-time pass would write); a read error is
+// READ_ERROR rather than the end of the input, and a short write WRITE_ERROR.
+std::int32_t pc1_file(const char* output_name, const char* input_name, const std::uint8_t* key,
+                      std::size_t key_length) {
+    // Creating the output would truncate the input before it is read.
+    if (platform::same_file(output_name, input_name)) return BAD_PARAM_ERROR;
+    platform::InputFile input(input_name, false);
+    if (!input.is_open()) return OPEN_ERROR;
+    platform::OutputFile output(output_name);
+    if (!output.is_open()) return CREATE_ERROR;
+    Pc1State state;
+    WipeOnExit<Pc1State> wipe_state(state);
+    pc1_setup(state, key, key_length);
+    std::uint8_t buffer[4096];
+    WipeOnExit<decltype(buffer)> wipe_buffer(buffer);
+    std::int32_t rc = 0;
+    for (std::size_t n; (n = input.read(buffer, sizeof buffer)) > 0;) {
+        pc1_crypt(state, buffer, buffer, n);
+        if (!output.write(buffer, n)) {
+            rc = WRITE_ERROR;
+            break;
+        }
+    }
+    if (rc == 0 && input.failed()) rc = READ_ERROR;
+    if (!output.close() && rc == 0) rc = WRITE_ERROR;
+    return rc;
 }
 
 }  // namespace
@@ -53,6 +83,14 @@ QV_API std::int32_t PC1_Hex(char* output, std::int32_t max_chars, const char* in
     pc1_once(data.data(), data.data(), n, key.data(), k);
     hex_encode(output, max_chars, data.data(), n, HexCase::upper);
     return 0;
+}
+
+// Neither file is deleted on an error; an existing output file is replaced.
+QV_API std::int32_t PC1_File(const char* output_file, const char* input_file, const unsigned char* key,
+                             std::int32_t key_length) noexcept {
+    if (key_length <= 0 || output_file == nullptr || input_file == nullptr) return BAD_PARAM_ERROR;
+    if (key == nullptr) return NULL_ERROR;
+    return pc1_file(output_file, input_file, key, static_cast<std::size_t>(key_length));
 }
 
 }  // extern "C"

@@ -14,7 +14,7 @@ namespace qvtool {
     X(hex) X(unhex) X(b64) X(unb64)            \
     X(crc) X(deflate) X(inflate) X(wipe)       \
     X(hash) X(hmac) X(kdf)                     \
-    X(deskey)                                  \
+    X(deskey) X(pc1)                           \
     X(demo)
 
 #define QUELVOR_DECLARE(name) extern const Command name##_command;
