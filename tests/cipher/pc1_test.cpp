@@ -1,6 +1,7 @@
 // PC1 (RC4) through its exports.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,88 @@ TEST(Pc1, HexCases) {
     }
     EXPECT_EQ(PC1_Hex(nullptr, 10, "00", "01"), NULL_ERROR);
     EXPECT_EQ(PC1_Hex(nullptr, 10, nullptr, nullptr), NULL_ERROR);
+}
+
+// ---- PC1_File ----
+
+std::string noise(std::size_t n) {
+    std::string s(n, '\0');
+    std::uint32_t x = 0x12345678;
+    for (char& c : s) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x >> 24);
+    }
+    return s;
+}
+
+const unsigned char kFileKey[5] = {1, 2, 3, 4, 5};
+
+TEST(Pc1File, MatchesBytesAndTwiceGivesTheInputBack) {
+    qvtest::TempDir dir;
+    // Empty, short, one buffer exactly, and several buffers with a tail.
+    for (std::size_t n : {0u, 1u, 4095u, 4096u, 4097u, 10000u}) {
+        const std::string plain = noise(n);
+        const std::string in = dir.write("in", plain), out = dir.file("out"), back = dir.file("back");
+        ASSERT_EQ(PC1_File(out.c_str(), in.c_str(), kFileKey, 5), 0) << n;
+        const std::string cipher = qvtest::read_file(out);
+        ASSERT_EQ(cipher.size(), n);
+        Bytes want(n + 1);
+        ASSERT_EQ(PC1_Bytes(want.data(), reinterpret_cast<const unsigned char*>(plain.data()),
+                            static_cast<int32_t>(n), kFileKey, 5),
+                  0);
+        EXPECT_EQ(cipher, std::string(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(n))) << n;
+        ASSERT_EQ(PC1_File(back.c_str(), out.c_str(), kFileKey, 5), 0) << n;
+        EXPECT_EQ(qvtest::read_file(back), plain) << n;
+    }
+}
+
+TEST(Pc1File, ReplacesAnExistingOutput) {
+    qvtest::TempDir dir;
+    const std::string in = dir.write("in", "abc"), out = dir.write("out", std::string(5000, 'x'));
+    ASSERT_EQ(PC1_File(out.c_str(), in.c_str(), kFileKey, 5), 0);
+    EXPECT_EQ(qvtest::read_file(out).size(), 3u);
+}
+
+TEST(Pc1File, RefusesToWriteOverItsInput) {
+    namespace fs = std::filesystem;
+    qvtest::TempDir dir;
+    const std::string plain = noise(100);
+    const std::string in = dir.write("in", plain);
+    fs::create_hard_link(in, dir.file("hard"));
+    fs::create_symlink(in, dir.file("soft"));
+    for (const std::string& out : {in, dir.file("hard"), dir.file("soft"), dir.path() + "/./in"}) {
+        EXPECT_EQ(PC1_File(out.c_str(), in.c_str(), kFileKey, 5), BAD_PARAM_ERROR) << out;
+        EXPECT_EQ(qvtest::read_file(in), plain) << out;
+    }
+}
+
+TEST(Pc1File, Errors) {
+    qvtest::TempDir dir;
+    const std::string in = dir.write("in", "data"), out = dir.file("out");
+    const std::string missing = dir.file("missing"), no_dir = dir.file("no/such/out");
+    struct Case {
+        const char* out;
+        const char* in;
+        const unsigned char* key;
+        int32_t key_length;
+        int32_t expect;
+    };
+    const Case cases[] = {
+        {out.c_str(), in.c_str(), kFileKey, 0, BAD_PARAM_ERROR},
+        {out.c_str(), in.c_str(), kFileKey, -5, BAD_PARAM_ERROR},
+        {nullptr, in.c_str(), kFileKey, 5, BAD_PARAM_ERROR},
+        {out.c_str(), nullptr, kFileKey, 5, BAD_PARAM_ERROR},
+        {out.c_str(), in.c_str(), nullptr, 5, NULL_ERROR},
+        {out.c_str(), missing.c_str(), kFileKey, 5, OPEN_ERROR},
+        {no_dir.c_str(), in.c_str(), kFileKey, 5, CREATE_ERROR},
+        // A directory opens but cannot be read: a read error, not an empty input.
+        {out.c_str(), dir.path().c_str(), kFileKey, 5, READ_ERROR},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PC1_File(c.out, c.in, c.key, c.key_length), c.expect)
+            << (c.in ? c.in : "(null)") << " -> " << (c.out ? c.out : "(null)") << " key " << c.key_length;
 }
 
 }  // namespace

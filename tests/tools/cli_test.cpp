@@ -96,7 +96,7 @@ protected:
 
 const std::vector<std::string> kCommands = {"version", "error", "hex",  "unhex", "b64",
                                             "unb64",   "crc",   "deflate", "inflate", "wipe",
-                                            "hash",    "hmac",  "kdf",  "deskey", "demo"};
+                                            "hash",    "hmac",  "kdf",  "deskey", "pc1", "demo"};
 
 // ---- help and the command line ------------------------------------------
 
@@ -577,6 +577,54 @@ TEST_F(Cli, DeskeyCheck) {
     EXPECT_EQ(run({"deskey"}).status, 2);
     EXPECT_EQ(run({"deskey", "check"}).status, 2);
     EXPECT_EQ(run({"deskey", "fix", "0123456789ABCDEF"}).status, 2);
+}
+
+TEST_F(Cli, Pc1RoundTripsAndMatchesTheKeystream) {
+    // RFC 6229: the first keystream bytes of the 40-bit key 0102030405.
+    write("zero", std::string(16, '\0'));
+    Result r = run({"pc1", "-k", "0102030405", "zero", "ks"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out + r.err, "");
+    const std::string ks = read("ks");
+    EXPECT_EQ(qvtest::to_hex(reinterpret_cast<const std::uint8_t*>(ks.data()), ks.size()),
+              "b2396305f03dc027ccc3524a0a1118a8");
+
+    const std::string plain = noise(10000, 7);
+    write("plain", plain);
+    EXPECT_EQ(run({"pc1", "-k", "00112233445566778899AABBCCDDEEFF", "plain", "c"}).status, 0);
+    EXPECT_NE(read("c"), plain);
+    EXPECT_EQ(run({"pc1", "-k", "00112233445566778899aabbccddeeff", "c", "back"}).status, 0);
+    EXPECT_EQ(read("back"), plain);
+    // Through standard input and output as well.
+    r = run({"pc1", "-k", "00112233445566778899AABBCCDDEEFF", "-", "-"}, read("c"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, plain);
+}
+
+TEST_F(Cli, Pc1Arguments) {
+    write("in", "some data");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* err;
+    } kCases[] = {
+        {{"pc1", "in", "out"}, 2, "the key (-k HEXKEY) is missing"},
+        {{"pc1", "-k", "01", "in"}, 2, "expected IN and OUT"},
+        {{"pc1", "-k", "012", "in", "out"}, 1, "(BAD_FORMAT_ERROR)"},
+        {{"pc1", "-k", "01 02", "in", "out"}, 1, "(BAD_FORMAT_ERROR)"},
+        {{"pc1", "-k", "", "in", "out"}, 1, "at least one byte"},
+        {{"pc1", "-k", "01", "missing", "out"}, 1, "quelvor: missing: Cannot open input file (OPEN_ERROR)\n"},
+        {{"pc1", "-k", "01", "in", "in"}, 1, "quelvor: in: is the input file"},
+        {{"pc1", "-k", "01", "in", "no/dir/out"}, 1, "(CREATE_ERROR)"},
+    };
+    for (const auto& c : kCases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.err;
+        EXPECT_EQ(r.out, "") << c.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(read("in"), "some data");
+    EXPECT_FALSE(exists(dir.file("out")));
 }
 
 }  // namespace
