@@ -225,6 +225,88 @@ QV_API int32_t MAC_HexFromHex(char *output, int32_t max_chars, const char *messa
 QV_API int32_t PBE_Kdf2(unsigned char *output, int32_t key_length, const unsigned char *password, int32_t password_length, const unsigned char *salt, int32_t salt_length, int32_t count, uint32_t options) QV_NOEXCEPT;
 QV_API int32_t PBE_Kdf2Hex(char *output, int32_t max_chars, int32_t key_length, const char *password, const char *salt_hex, int32_t count, uint32_t options) QV_NOEXCEPT;
 
+/* ---- AES: the AES128_, AES192_ and AES256_ families --------------------- */
+/* Three families with the same thirteen functions over 16-, 24- and 32-byte
+   keys (AES128_ shown; the IV is always 16 bytes).  Every function returns 0
+   or a positive error code (Init, InitHex: a handle or 0) and leaves the
+   thread's last error untouched.  Nothing is written before every check has
+   passed.
+
+   mode is read by its first three letters in either case: "ECB", "CBC",
+   "CFB" (full 16-byte feedback), "OFB", "CTR" (the whole 16-byte block is a
+   big-endian counter); else BAD_MODE_ERROR.  Every mode but ECB needs an IV
+   (BAD_IV_ERROR).  ECB and CBC take a multiple of 16 bytes (BAD_LENGTH_ERROR);
+   CFB, OFB and CTR any length, a last partial block using one whole block of
+   keystream.  Bytes and Hex are ECB.  The byte, text and streaming functions
+   neither add nor remove padding (see PAD_); the output may be the input.
+
+   Bytes/BytesMode: null pointers NULL_ERROR, a negative length
+   BAD_PARAM_ERROR; key and IV are raw bytes.  Hex/HexMode: the output must
+   hold the input's length + 1; missing or empty texts BAD_PARAM_ERROR, then
+   mode, IV (exactly 32 hex digits), TOO_SHORT_ERROR under 2 digits,
+   BAD_FORMAT_ERROR for text that is not an even number of hex digits,
+   BAD_KEY_ERROR for a key text that decodes to nothing, BAD_KEY_LEN_ERROR for
+   the wrong key length.  Output is upper-case hex.  B64Mode: the same with
+   Base64 texts; the output must hold the input's length + 1, and a result
+   longer than the input (an input without its "=" padding) is
+   SHORT_BUF_ERROR.
+
+   File/FileHex encrypt or decrypt a whole file, padding in ECB and CBC as
+   PAD_ does (decryption: TOO_SHORT_ERROR, BAD_LENGTH_ERROR, DECRYPT_ERROR for
+   bad padding); CFB, OFB and CTR keep the length.  They delete an existing
+   output file first, and the output again after any error (OPEN_ERROR,
+   CREATE_ERROR, READ_ERROR, WRITE_ERROR ...).  An output name that denotes
+   the input file (also through a link) is refused with BAD_PARAM_ERROR
+   before anything is deleted.
+
+   Init/InitHex open the calling thread's one AES context (shared by the
+   three families: an Init of any of them ends the context of another) and
+   return its handle, or 0 with the code in InitError.  Update transforms in
+   place and chains across calls; UpdateHex replaces the hex text by the hex
+   of the result.  Final wipes the context.  A handle of another thread, a
+   closed one or 0 gives INVALID_HANDLE_ERROR. */
+QV_API int32_t AES128_Bytes(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, uint32_t encrypt) QV_NOEXCEPT;
+QV_API int32_t AES128_BytesMode(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
+QV_API int32_t AES128_Hex(char *output, const char *input, const char *key, uint32_t encrypt) QV_NOEXCEPT;
+QV_API int32_t AES128_HexMode(char *output, const char *input, const char *key, uint32_t encrypt, const char *mode, const char *iv) QV_NOEXCEPT;
+QV_API int32_t AES128_B64Mode(char *output, const char *input, const char *key, uint32_t encrypt, const char *mode, const char *iv) QV_NOEXCEPT;
+QV_API int32_t AES128_File(const char *output_file, const char *input_file, const unsigned char *key, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
+QV_API int32_t AES128_FileHex(const char *output_file, const char *input_file, const char *key, uint32_t encrypt, const char *mode, const char *iv) QV_NOEXCEPT;
+QV_API int32_t AES128_Init(const unsigned char *key, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
+QV_API int32_t AES128_InitHex(const char *key, uint32_t encrypt, const char *mode, const char *iv) QV_NOEXCEPT;
+QV_API int32_t AES128_Update(int32_t handle, unsigned char *data, int32_t length) QV_NOEXCEPT;
+QV_API int32_t AES128_UpdateHex(int32_t handle, char *data) QV_NOEXCEPT;
+QV_API int32_t AES128_Final(int32_t handle) QV_NOEXCEPT;
+QV_API int32_t AES128_InitError(void) QV_NOEXCEPT;
+
+QV_API int32_t AES192_Bytes(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, uint32_t encrypt) QV_NOEXCEPT;
+QV_API int32_t AES192_BytesMode(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
+QV_API int32_t AES192_Hex(char *output, const char *input, const char *key, uint32_t encrypt) QV_NOEXCEPT;
+QV_API int32_t AES192_HexMode(char *output, const char *input, const char *key, uint32_t encrypt, const char *mode, const char *iv) QV_NOEXCEPT;
+QV_API int32_t AES192_B64Mode(char *output, const char *input, const char *key, uint32_t encrypt, const char *mode, const char *iv) QV_NOEXCEPT;
+QV_API int32_t AES192_File(const char *output_file, const char *input_file, const unsigned char *key, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
+QV_API int32_t AES192_FileHex(const char *output_file, const char *input_file, const char *key, uint32_t encrypt, const char *mode, const char *iv) QV_NOEXCEPT;
+QV_API int32_t AES192_Init(const unsigned char *key, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
+QV_API int32_t AES192_InitHex(const char *key, uint32_t encrypt, const char *mode, const char *iv) QV_NOEXCEPT;
+QV_API int32_t AES192_Update(int32_t handle, unsigned char *data, int32_t length) QV_NOEXCEPT;
+QV_API int32_t AES192_UpdateHex(int32_t handle, char *data) QV_NOEXCEPT;
+QV_API int32_t AES192_Final(int32_t handle) QV_NOEXCEPT;
+QV_API int32_t AES192_InitError(void) QV_NOEXCEPT;
+
+QV_API int32_t AES256_Bytes(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, uint32_t encrypt) QV_NOEXCEPT;
+QV_API int32_t AES256_BytesMode(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
+QV_API int32_t AES256_Hex(char *output, const char *input, const char *key, uint32_t encrypt) QV_NOEXCEPT;
+QV_API int32_t AES256_HexMode(char *output, const char *input, const char *key, uint32_t encrypt, const char *mode, const char *iv) QV_NOEXCEPT;
+QV_API int32_t AES256_B64Mode(char *output, const char *input, const char *key, uint32_t encrypt, const char *mode, const char *iv) QV_NOEXCEPT;
+QV_API int32_t AES256_File(const char *output_file, const char *input_file, const unsigned char *key, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
+QV_API int32_t AES256_FileHex(const char *output_file, const char *input_file, const char *key, uint32_t encrypt, const char *mode, const char *iv) QV_NOEXCEPT;
+QV_API int32_t AES256_Init(const unsigned char *key, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
+QV_API int32_t AES256_InitHex(const char *key, uint32_t encrypt, const char *mode, const char *iv) QV_NOEXCEPT;
+QV_API int32_t AES256_Update(int32_t handle, unsigned char *data, int32_t length) QV_NOEXCEPT;
+QV_API int32_t AES256_UpdateHex(int32_t handle, char *data) QV_NOEXCEPT;
+QV_API int32_t AES256_Final(int32_t handle) QV_NOEXCEPT;
+QV_API int32_t AES256_InitError(void) QV_NOEXCEPT;
+
 /* ---- DES key checks ---------------------------------------------------- */
 /* key_length 8, 16 or 24 is one, two or three DES keys (else
    BAD_KEY_LEN_ERROR; a null key NULL_ERROR).  Each 8-byte part, with odd
