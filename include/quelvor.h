@@ -334,6 +334,76 @@ QV_API int32_t PC1_Bytes(unsigned char *output, const unsigned char *input, int3
 QV_API int32_t PC1_Hex(char *output, int32_t max_chars, const char *input_hex, const char *key_hex) QV_NOEXCEPT;
 QV_API int32_t PC1_File(const char *output_file, const char *input_file, const unsigned char *key, int32_t key_length) QV_NOEXCEPT;
 
+/* ---- Random numbers: the RNG_ and RAN_ families ------------------------ */
+/* Every thread has its own generator (HMAC_DRBG with HMAC-SHA-1), seeded from
+   entropy pools that the library keeps stirring from the system's clocks and
+   counters and from the operating system's own generator.  None of these
+   functions touches the thread's last error.
+
+   Byte and hex functions return 0 or a positive error code: BAD_PARAM_ERROR
+   for a null output or a negative length, PRNG_ERR_TOOBIG for more than
+   65536 bytes in one call; hex functions give NULL_ERROR for a null output or
+   max_chars <= 0 and BAD_PARAM_ERROR for a count < 1, and write upper-case
+   hex of at most max_chars digits (whole bytes) + NUL.  The ...Hex functions
+   without max_chars need a buffer of 2 * count + 1 bytes.  A seed or
+   additional input (any length; null for none) is mixed into the request.
+   A generator that fails its continuous test ends the process with a fatal
+   report "RNG failed continuous testing" and exit status 1. */
+#define RNG_OPT_DES_KEY        2         /* KeyGenerate/KeyGenHex: DES key (odd parity, no weak key) */
+#define RNG_OPT_STRENGTH_128   1         /* prompts: 128 bits instead of 112 */
+#define RNG_OPT_CONSOLE_PROMPT 0x100000  /* prompts: the text prompt on standard input/output */
+QV_API int32_t RNG_KeyBytes(unsigned char *output, int32_t n, const void *seed, int32_t seed_length) QV_NOEXCEPT;
+QV_API int32_t RNG_KeyHex(char *output, int32_t max_chars, int32_t count, const void *seed, int32_t seed_length) QV_NOEXCEPT;
+QV_API int32_t RNG_KeyGenerate(unsigned char *output, int32_t n, const char *seed, void *reserved, int32_t options) QV_NOEXCEPT;
+QV_API int32_t RNG_KeyGenHex(char *output, int32_t count, const char *seed, void *reserved, int32_t options) QV_NOEXCEPT;
+/* The prompts ask the user to type (and, where there is a window, to move
+   the mouse) until 112 or 128 bits are estimated, and mix a digest of the
+   timing into the request.  Default: a window (on Linux the controlling
+   terminal in raw mode; standard input/output when there is none).  With
+   RNG_OPT_CONSOLE_PROMPT: each distinct key read from standard input counts
+   0.75 bit; the end of input ends the prompt. */
+QV_API int32_t RNG_BytesWithPrompt(unsigned char *output, int32_t n, const char *prompt, int32_t options) QV_NOEXCEPT;
+QV_API int32_t RNG_HexWithPrompt(char *output, int32_t max_chars, int32_t count, const char *prompt, int32_t options) QV_NOEXCEPT;
+QV_API int32_t RNG_Nonce(unsigned char *output, int32_t n, void *reserved) QV_NOEXCEPT;
+QV_API int32_t RNG_NonceData(unsigned char *output, int32_t n) QV_NOEXCEPT;
+QV_API int32_t RNG_NonceHex(char *output, int32_t count, void *reserved) QV_NOEXCEPT;
+QV_API int32_t RNG_NonceDataHex(char *output, int32_t max_chars, int32_t count) QV_NOEXCEPT;
+/* A uniform number in [lower, upper]; lower when upper <= lower. */
+QV_API int32_t RNG_Number(int32_t lower, int32_t upper) QV_NOEXCEPT;
+QV_API int32_t RNG_Long(int32_t lower, int32_t upper, void *reserved) QV_NOEXCEPT;
+/* Seed files: 64 bytes of generator output, created readable by the owner
+   only, read and rewritten in place under an exclusive lock (other processes
+   and threads wait up to 10 s).  Initialize and UpdateSeedFile reseed the
+   thread's generator from the file and leave fresh output in it;
+   MakeSeedFile creates it with a prompt (options as for the prompts).
+   Results: 0 or a negated code: -94 for a missing name (Initialize: only
+   when options is 0, else -PRNG_ERR_BADPARAM for a null name),
+   -PRNG_ERR_FILE_OPEN, _CREATE, _READ (fewer than 64 bytes), _WRITE, _LOCK. */
+QV_API int32_t RNG_Initialize(const char *seed_file, int32_t options) QV_NOEXCEPT;
+QV_API int32_t RNG_MakeSeedFile(const char *seed_file, const char *prompt, int32_t options) QV_NOEXCEPT;
+QV_API int32_t RNG_UpdateSeedFile(const char *seed_file, int32_t options) QV_NOEXCEPT;
+/* Health check, then the FIPS 140-2 monobit, poker, runs and long-runs tests
+   on 20000 bits of the thread's generator; with a file name, a report with
+   the sample in hex.  0 passed, 1 failed, or -PRNG_ERR_CATASTROPHIC,
+   -PRNG_ERR_FILE_CREATE. */
+QV_API int32_t RNG_Test(const char *report_file) QV_NOEXCEPT;
+
+/* The older family over the same generator; prompt nonzero: the default
+   prompt.  DES keys have odd parity and are neither weak nor semi-weak; the
+   hex forms need 17 (DES) and 49 (TDEA) bytes, KeyGenHex and NonceHex
+   2 * count + 1.  RAN_Seed draws and discards 24 bytes. */
+QV_API int32_t RAN_KeyGenerate(unsigned char *output, int32_t n, int32_t prompt) QV_NOEXCEPT;
+QV_API int32_t RAN_KeyGenHex(char *output, int32_t count, int32_t prompt) QV_NOEXCEPT;
+QV_API int32_t RAN_DESKeyGenerate(unsigned char *output, int32_t prompt) QV_NOEXCEPT;
+QV_API int32_t RAN_TDEAKeyGenerate(unsigned char *output, int32_t prompt) QV_NOEXCEPT;
+QV_API int32_t RAN_DESKeyGenHex(char *output, int32_t prompt) QV_NOEXCEPT;
+QV_API int32_t RAN_TDEAKeyGenHex(char *output, int32_t prompt) QV_NOEXCEPT;
+QV_API int32_t RAN_Nonce(unsigned char *output, int32_t n) QV_NOEXCEPT;
+QV_API int32_t RAN_NonceHex(char *output, int32_t count) QV_NOEXCEPT;
+QV_API int32_t RAN_Long(int32_t lower, int32_t upper) QV_NOEXCEPT;
+QV_API int32_t RAN_Seed(void *reserved, int32_t unused, int32_t prompt) QV_NOEXCEPT;
+QV_API int32_t RAN_Test(const char *report_file) QV_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif

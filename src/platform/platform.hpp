@@ -148,3 +148,48 @@ std::size_t user_name(char* out, std::size_t n);
 std::size_t computer_name(char* out, std::size_t n);
 
 }  // namespace quelvor::platform
+
+namespace quelvor::platform {
+
+// ---- Seed files: small binary files read and rewritten in place. ----
+// Descriptors of the runtime's low-level file interface, -1 on failure.
+// fd_open_rw: an existing file for reading and writing.
+// fd_create_rw: the file, created if missing, readable and writable by its
+// owner only; an existing file keeps its contents until fd_truncate.
+int fd_open_rw(const char* name);
+int fd_create_rw(const char* name);
+// Locks bytes 0..n-1 for this descriptor alone, against other processes and
+// other threads of this one; waits up to ten seconds (ten one-second attempts).
+bool fd_lock(int fd, std::uint32_t n);
+void fd_unlock(int fd, std::uint32_t n);
+bool fd_truncate(int fd);
+bool fd_rewind(int fd);
+// Whole transfers where possible; the bytes moved, or -1.
+std::int64_t fd_read(int fd, void* out, std::size_t n);
+std::int64_t fd_write(int fd, const void* data, std::size_t n);
+void fd_close(int fd);
+
+void sleep_ms(std::uint32_t ms);
+
+}  // namespace quelvor::platform
+
+namespace quelvor::platform {
+
+// ---- The entropy prompt window. ----
+// The window shows the text and a progress bar of range 0..range, reports
+// each key and mouse event to `input`, and ends when its OK is chosen, which
+// it offers only once input.full() is true, or when its input ends.
+struct PromptInput {
+    void* ctx;
+    // True when the event counted; the window then shows progress(ctx).
+    bool (*key)(void* ctx, std::uint32_t scan_code, bool down, std::uint32_t tick);
+    bool (*mouse)(void* ctx, std::int32_t x, std::int32_t y, std::uint32_t tick);
+    int (*progress)(void* ctx);
+    bool (*full)(void* ctx);
+};
+// False when no window can be shown here (no display, no terminal).
+bool prompt_window(const char* text, int range, const PromptInput& input);
+// The pointer's position on the screen; false (and 0, 0) where there is none.
+bool cursor_position(std::int32_t* x, std::int32_t* y);
+
+}  // namespace quelvor::platform

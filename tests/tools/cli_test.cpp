@@ -96,7 +96,8 @@ protected:
 
 const std::vector<std::string> kCommands = {"version", "error", "hex",  "unhex", "b64",
                                             "unb64",   "crc",   "deflate", "inflate", "wipe",
-                                            "hash",    "hmac",  "kdf",  "deskey", "pc1", "demo"};
+                                            "hash",    "hmac",  "kdf",  "deskey", "pc1", "rand",
+                                            "key",     "number", "seed", "rngtest", "demo"};
 
 // ---- help and the command line ------------------------------------------
 

@@ -64,9 +64,20 @@ bool parse_args(const Command& cmd, int argc, char** argv, int first, Args& out,
             help = true;
             continue;
         }
+        // The letters come before a '|'; after it, "name=letter" pairs
+        // separated by ',' give long names of flags ("--hex" for -x).
+        const char* bar = std::strchr(cmd.options, '|');
+        const std::string letters(cmd.options, bar ? static_cast<std::size_t>(bar - cmd.options)
+                                                   : std::strlen(cmd.options));
         if (arg[1] == '-') {
-            problem = "unknown option " + arg;
-            return false;
+            const std::string names = bar ? std::string(",") + (bar + 1) + "," : "";
+            const std::size_t at = names.find("," + arg.substr(2) + "=");
+            if (at == std::string::npos) {
+                problem = "unknown option " + arg;
+                return false;
+            }
+            out.options.push_back({names[at + arg.size()], ""});
+            continue;
         }
         for (std::size_t j = 1; j < arg.size(); ++j) {
             const char letter = arg[j];
@@ -74,7 +85,7 @@ bool parse_args(const Command& cmd, int argc, char** argv, int first, Args& out,
                 help = true;
                 continue;
             }
-            const char* entry = letter == ':' ? nullptr : std::strchr(cmd.options, letter);
+            const char* entry = letter == ':' ? nullptr : std::strchr(letters.c_str(), letter);
             if (entry == nullptr) {
                 problem = std::string("unknown option -") + letter;
                 return false;

@@ -15,6 +15,7 @@ namespace qvtool {
     X(crc) X(deflate) X(inflate) X(wipe)       \
     X(hash) X(hmac) X(kdf)                     \
     X(deskey) X(pc1)                           \
+    X(rand) X(key) X(number) X(seed) X(rngtest) \
     X(demo)
 
 #define QUELVOR_DECLARE(name) extern const Command name##_command;

@@ -26,6 +26,7 @@ struct Args;
 
 // One subcommand. `options` lists its option letters, getopt style: a letter
 // followed by ':' takes a value ("a:tk:"). -h and --help are always understood.
+// After a '|', "name=letter" pairs separated by ',' name flags: "n:xp|hex=x,prompt=p".
 struct Command {
     const char* name;
     const char* options;

@@ -1,0 +1,97 @@
+// Low-level files with byte-range locks for the seed files. The locks are
+// open-file-description locks: they belong to the open file, so they keep out
+// other threads of this process as well as other processes (classic record
+// locks belong to the process and would let its threads through).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/platform.hpp"
+
+namespace quelvor::platform {
+
+namespace {
+
+bool set_lock(int fd, short type, std::uint32_t n, bool wait_ok) {
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = static_cast<off_t>(n);
+    for (;;) {
+        if (::fcntl(fd, wait_ok ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
+std::uint64_t now_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
+}
+
+}  // namespace
+
+int fd_open_rw(const char* name) { return ::open(name, O_RDWR | O_CLOEXEC | O_NOCTTY); }
+
+int fd_create_rw(const char* name) { return ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600); }
+
+bool fd_lock(int fd, std::uint32_t n) {
+    // Ten attempts one second apart, each attempt polling briefly so that a
+    // lock held for a moment is taken soon after it is released.
+    const std::uint64_t deadline = now_ms() + 10 * 1000;
+    std::uint32_t pause = 1;
+    for (;;) {
+        if (set_lock(fd, F_WRLCK, n, false)) return true;
+        if (errno != EAGAIN && errno != EACCES) return false;
+        if (now_ms() >= deadline) return false;
+        sleep_ms(pause);
+        if (pause < 50) pause *= 2;
+    }
+}
+
+void fd_unlock(int fd, std::uint32_t n) { (void)set_lock(fd, F_UNLCK, n, true); }
+
+bool fd_truncate(int fd) { return ::ftruncate(fd, 0) == 0; }
+
+bool fd_rewind(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0; }
+
+std::int64_t fd_read(int fd, void* out, std::size_t n) {
+    auto* p = static_cast<std::uint8_t*>(out);
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::read(fd, p + done, n - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return done ? static_cast<std::int64_t>(done) : -1;
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+std::int64_t fd_write(int fd, const void* data, std::size_t n) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t put = ::write(fd, p + done, n - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return done ? static_cast<std::int64_t>(done) : -1;
+        done += static_cast<std::size_t>(put);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+void fd_close(int fd) {
+    if (fd >= 0) ::close(fd);
+}
+
+void sleep_ms(std::uint32_t ms) {
+    timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace quelvor::platform

@@ -1,0 +1,31 @@
+// The FIPS 140-2 statistical tests of a 20000-bit sample (monobit, poker,
+// runs, long runs) and the text report of their results.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace quelvor {
+
+inline constexpr std::size_t kFipsSampleBytes = 2500;
+
+struct FipsCounts {
+    long n1;        // one bits
+    double poker;   // X
+    int gaps[7];    // runs of zeros of length 1..5 and 6 or more (index 0 unused)
+    int blocks[7];  // runs of ones, likewise
+    int gap_max;    // longest run of zeros
+    int block_max;  // longest run of ones
+    bool monobit_ok, poker_ok, runs_ok[7], long_runs_ok;
+    bool runs_all_ok() const;
+    bool all_ok() const { return monobit_ok && poker_ok && runs_all_ok() && long_runs_ok; }
+};
+
+// Bits are taken most significant first, bytes in order.
+FipsCounts fips_counts(const std::uint8_t* sample, std::size_t n);
+
+// Runs the tests and writes the report to `report` when it is not null (with
+// the sample in hex when write_sample). 0 when all four passed, else 1.
+int fips_test(const std::uint8_t* sample, std::size_t n, std::FILE* report, bool write_sample);
+
+}  // namespace quelvor

@@ -1,0 +1,72 @@
+// Seed files: creating, reseeding from and rewriting them, and their errors.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "quelvor.h"
+#include "rng/generator.hpp"
+#include "rng/random.hpp"
+#include "support/vec_file.hpp"
+
+namespace {
+
+using qvtest::read_file;
+using qvtest::TempDir;
+
+TEST(SeedFile, CreateThenUpdateRewritesAllSixtyFourBytes) {
+    TempDir dir;
+    const std::string name = dir.file("seed");
+    ASSERT_EQ(quelvor::seed_file_create(name.c_str(), "typed", 5), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "generator output is the owner's alone";
+    const std::string first = read_file(name);
+    ASSERT_EQ(first.size(), 64u);
+
+    quelvor::GeneratorState& g = quelvor::rng_thread_state();
+    for (auto update : {+[](const char* n) { return RNG_UpdateSeedFile(n, 0); },
+                        +[](const char* n) { return RNG_Initialize(n, 0); }}) {
+        const std::string before = read_file(name);
+        ASSERT_EQ(update(name.c_str()), 0);
+        const std::string after = read_file(name);
+        EXPECT_EQ(after.size(), 64u);
+        EXPECT_NE(after, before);
+        // Reseeded from the file (counter 1), then one request (2 more).
+        EXPECT_EQ(g.reseed_counter, 3u);
+    }
+    // Creating over an existing, longer file leaves exactly the new 64 bytes.
+    dir.write("seed", std::string(100, 'x'));
+    ASSERT_EQ(quelvor::seed_file_create(name.c_str(), nullptr, 0), 0);
+    EXPECT_EQ(read_file(name).size(), 64u);
+}
+
+TEST(SeedFile, Errors) {
+    TempDir dir;
+    const std::string short_file = dir.write("short", std::string(63, 's'));
+    const std::string missing = dir.file("missing");
+    struct Case {
+        const char* what;
+        std::int32_t got, want;
+    } const cases[] = {
+        {"update: short file", RNG_UpdateSeedFile(short_file.c_str(), 0), -PRNG_ERR_FILE_READ},
+        {"update: missing file", RNG_UpdateSeedFile(missing.c_str(), 0), -PRNG_ERR_FILE_OPEN},
+        {"update: empty name", RNG_UpdateSeedFile("", 0), -MISSING_POINTER_CODE},
+        {"update: null name", RNG_UpdateSeedFile(nullptr, 1), -MISSING_POINTER_CODE},
+        {"initialize: null name, options 0", RNG_Initialize(nullptr, 0), -MISSING_POINTER_CODE},
+        {"initialize: empty name, options 0", RNG_Initialize("", 0), -MISSING_POINTER_CODE},
+        {"initialize: null name, options 1", RNG_Initialize(nullptr, 1), -PRNG_ERR_BADPARAM},
+        {"initialize: empty name, options 1", RNG_Initialize("", 1), -PRNG_ERR_FILE_OPEN},
+        {"initialize: missing file", RNG_Initialize(missing.c_str(), 0), -PRNG_ERR_FILE_OPEN},
+        {"make: empty name", RNG_MakeSeedFile("", nullptr, 0), -MISSING_POINTER_CODE},
+        {"make: null name", RNG_MakeSeedFile(nullptr, nullptr, 0), -MISSING_POINTER_CODE},
+        {"create: no such directory",
+         quelvor::seed_file_create(dir.file("no/such/dir").c_str(), nullptr, 0), -PRNG_ERR_FILE_CREATE},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+    EXPECT_EQ(read_file(short_file), std::string(63, 's')) << "a failed update leaves the file as it was";
+    struct stat st {};
+    EXPECT_NE(::stat(missing.c_str(), &st), 0) << "a missing file is not created";
+}
+
+}  // namespace
