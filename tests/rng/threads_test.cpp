@@ -24,7 +24,7 @@ TEST(RngThreads, EachThreadHasItsOwnGenerator) {
     std::vector<std::string> outputs(kThreads);
     std::vector<const void*> states(kThreads);
     std::atomic<int> failures{0};
-    std::atomic<int> ready{0};
+    std::atomic<int> ready{0}, checked{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
@@ -41,6 +41,9 @@ TEST(RngThreads, EachThreadHasItsOwnGenerator) {
             ++ready;
             while (ready.load() < kThreads) std::this_thread::yield();
             if (quelvor::entropy_instance_count() < start + kThreads) ++failures;
+            // and until every thread has looked, before any ends.
+            ++checked;
+            while (checked.load() < kThreads) std::this_thread::yield();
         });
     }
     for (auto& th : threads) th.join();
