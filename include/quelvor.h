@@ -307,6 +307,97 @@ QV_API int32_t AES256_UpdateHex(int32_t handle, char *data) QV_NOEXCEPT;
 QV_API int32_t AES256_Final(int32_t handle) QV_NOEXCEPT;
 QV_API int32_t AES256_InitError(void) QV_NOEXCEPT;
 
+/* ---- DES, Triple DES and Blowfish: the DES_, TDEA_ and BLF_ families ----- */
+/* Each family has the same set of functions; all return 0 or a positive
+   error code (Init and InitHex: a handle, or 0 with the code kept for
+   InitError) and leave the thread's last error untouched.  Blocks and IVs
+   are 8 bytes.  Keys: DES_ 8 bytes, TDEA_ 24 bytes (K1 K2 K3, encrypted
+   E(K1) D(K2) E(K3); pass K1 again as K3 for two keys), BLF_ 1 to 56 bytes
+   with the length passed (text keys: the decoded length).  Every DES key is
+   accepted, weak ones included: check them with DES_CheckKey.
+
+   mode is "ECB", "CBC", "CFB" (64-bit feedback), "OFB" or "CTR" (the whole
+   block a big-endian counter), read from its first three letters in either
+   case.  ECB and CBC need whole blocks (BAD_LENGTH_ERROR, output untouched)
+   and nothing but the File functions pads: they add 1 to 8 bytes of value n
+   (PKCS #5) when encrypting and check and remove them when decrypting
+   (DECRYPT_ERROR, TOO_SHORT_ERROR, BAD_LENGTH_ERROR).  CFB, OFB and CTR take
+   any length.  Hex outputs are upper case and as long as the input text;
+   B64Mode writes as many characters as its input has.  The output may be the
+   input buffer.  An output file that is the input file is BAD_PARAM_ERROR;
+   a failed File call leaves no output file.
+
+   Bytes and Hex are BytesMode and HexMode in ECB.  Init opens the thread's
+   one context of the family (a second Init kills the first handle); Update
+   and UpdateHex transform in place and carry the chain on; Final wipes it.
+   Missing pointers in Bytes, BytesMode, Init and Update are NULL_ERROR
+   (Init: BAD_KEY_ERROR for a missing key), missing or empty texts
+   BAD_PARAM_ERROR (B64Mode: NULL_ERROR); a text key that decodes to nothing
+   BAD_KEY_ERROR, to a wrong length BAD_KEY_LEN_ERROR; an IV that is not 8
+   bytes BAD_IV_ERROR; an unknown mode BAD_MODE_ERROR; a foreign, dead or 0
+   handle INVALID_HANDLE_ERROR.  TDEA_Bytes and TDEA_BytesMode check the mode
+   first.  BLF_: a negative key length is BAD_PARAM_ERROR, 0 BAD_KEY_ERROR,
+   more than 56 BAD_KEY_LEN_ERROR.  BLF_Ecb and BLF_EcbHex apply ECB in the
+   direction given with the key of the open context, whatever its mode, and
+   leave its chain as it was. */
+QV_API int32_t DES_Bytes(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, uint32_t encrypt) QV_NOEXCEPT;
+QV_API int32_t DES_BytesMode(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
+QV_API int32_t DES_Hex(char *output, const char *input_hex, const char *key_hex, uint32_t encrypt) QV_NOEXCEPT;
+QV_API int32_t DES_HexMode(char *output, const char *input_hex, const char *key_hex, uint32_t encrypt, const char *mode, const char *iv_hex) QV_NOEXCEPT;
+QV_API int32_t DES_B64Mode(char *output, const char *input_b64, const char *key_b64, uint32_t encrypt, const char *mode, const char *iv_b64) QV_NOEXCEPT;
+QV_API int32_t DES_File(const char *output_file, const char *input_file, const unsigned char *key, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
+QV_API int32_t DES_FileHex(const char *output_file, const char *input_file, const char *key_hex, uint32_t encrypt, const char *mode, const char *iv_hex) QV_NOEXCEPT;
+QV_API int32_t DES_Init(const unsigned char *key, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
+QV_API int32_t DES_InitHex(const char *key_hex, uint32_t encrypt, const char *mode, const char *iv_hex) QV_NOEXCEPT;
+QV_API int32_t DES_Update(int32_t handle, unsigned char *data, int32_t length) QV_NOEXCEPT;
+QV_API int32_t DES_UpdateHex(int32_t handle, char *data_hex) QV_NOEXCEPT;
+QV_API int32_t DES_Final(int32_t handle) QV_NOEXCEPT;
+QV_API int32_t DES_InitError(void) QV_NOEXCEPT;
+
+QV_API int32_t TDEA_Bytes(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, uint32_t encrypt) QV_NOEXCEPT;
+QV_API int32_t TDEA_BytesMode(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
+QV_API int32_t TDEA_Hex(char *output, const char *input_hex, const char *key_hex, uint32_t encrypt) QV_NOEXCEPT;
+QV_API int32_t TDEA_HexMode(char *output, const char *input_hex, const char *key_hex, uint32_t encrypt, const char *mode, const char *iv_hex) QV_NOEXCEPT;
+QV_API int32_t TDEA_B64Mode(char *output, const char *input_b64, const char *key_b64, uint32_t encrypt, const char *mode, const char *iv_b64) QV_NOEXCEPT;
+QV_API int32_t TDEA_File(const char *output_file, const char *input_file, const unsigned char *key, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
+QV_API int32_t TDEA_FileHex(const char *output_file, const char *input_file, const char *key_hex, uint32_t encrypt, const char *mode, const char *iv_hex) QV_NOEXCEPT;
+QV_API int32_t TDEA_Init(const unsigned char *key, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
+QV_API int32_t TDEA_InitHex(const char *key_hex, uint32_t encrypt, const char *mode, const char *iv_hex) QV_NOEXCEPT;
+QV_API int32_t TDEA_Update(int32_t handle, unsigned char *data, int32_t length) QV_NOEXCEPT;
+QV_API int32_t TDEA_UpdateHex(int32_t handle, char *data_hex) QV_NOEXCEPT;
+QV_API int32_t TDEA_Final(int32_t handle) QV_NOEXCEPT;
+QV_API int32_t TDEA_InitError(void) QV_NOEXCEPT;
+
+QV_API int32_t BLF_Bytes(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, int32_t key_length, uint32_t encrypt) QV_NOEXCEPT;
+QV_API int32_t BLF_BytesMode(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, int32_t key_length, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
+QV_API int32_t BLF_Hex(char *output, const char *input_hex, const char *key_hex, uint32_t encrypt) QV_NOEXCEPT;
+QV_API int32_t BLF_HexMode(char *output, const char *input_hex, const char *key_hex, uint32_t encrypt, const char *mode, const char *iv_hex) QV_NOEXCEPT;
+QV_API int32_t BLF_B64Mode(char *output, const char *input_b64, const char *key_b64, uint32_t encrypt, const char *mode, const char *iv_b64) QV_NOEXCEPT;
+QV_API int32_t BLF_File(const char *output_file, const char *input_file, const unsigned char *key, int32_t key_length, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
+QV_API int32_t BLF_FileHex(const char *output_file, const char *input_file, const char *key_hex, uint32_t encrypt, const char *mode, const char *iv_hex) QV_NOEXCEPT;
+QV_API int32_t BLF_Init(const unsigned char *key, int32_t key_length, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
+QV_API int32_t BLF_InitHex(const char *key_hex, uint32_t encrypt, const char *mode, const char *iv_hex) QV_NOEXCEPT;
+QV_API int32_t BLF_Update(int32_t handle, unsigned char *data, int32_t length) QV_NOEXCEPT;
+QV_API int32_t BLF_UpdateHex(int32_t handle, char *data_hex) QV_NOEXCEPT;
+QV_API int32_t BLF_Ecb(int32_t handle, unsigned char *data, int32_t length, uint32_t encrypt) QV_NOEXCEPT;
+QV_API int32_t BLF_EcbHex(int32_t handle, char *data_hex, uint32_t encrypt) QV_NOEXCEPT;
+QV_API int32_t BLF_Final(int32_t handle) QV_NOEXCEPT;
+QV_API int32_t BLF_InitError(void) QV_NOEXCEPT;
+
+/* The older Blowfish functions, each one BLF_ call in ECB without an IV:
+   bf_Init = BLF_Init(key, key_length, encrypt, "ECB") on the same slot;
+   bf_BlockEnc/bf_BlockDec = BLF_Ecb on one 8-byte block in place;
+   bf_Final = BLF_Final; bf_StringEnc/Dec = BLF_BytesMode; bf_FileEnc/Dec =
+   BLF_File (padded). */
+QV_API int32_t bf_Init(const unsigned char *key, int32_t key_length) QV_NOEXCEPT;
+QV_API int32_t bf_BlockEnc(int32_t handle, unsigned char *block) QV_NOEXCEPT;
+QV_API int32_t bf_BlockDec(int32_t handle, unsigned char *block) QV_NOEXCEPT;
+QV_API int32_t bf_Final(int32_t handle) QV_NOEXCEPT;
+QV_API int32_t bf_StringEnc(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, int32_t key_length) QV_NOEXCEPT;
+QV_API int32_t bf_StringDec(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, int32_t key_length) QV_NOEXCEPT;
+QV_API int32_t bf_FileEnc(const char *output_file, const char *input_file, const unsigned char *key, int32_t key_length) QV_NOEXCEPT;
+QV_API int32_t bf_FileDec(const char *output_file, const char *input_file, const unsigned char *key, int32_t key_length) QV_NOEXCEPT;
+
 /* ---- DES key checks ---------------------------------------------------- */
 /* key_length 8, 16 or 24 is one, two or three DES keys (else
    BAD_KEY_LEN_ERROR; a null key NULL_ERROR).  Each 8-byte part, with odd

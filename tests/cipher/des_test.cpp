@@ -123,6 +123,47 @@ TEST(DesModes, InitErrors) {
     EXPECT_EQ(quelvor::tdea_init(t, 3, key.data(), 0, iv.data()), 0);
 }
 
+// ---- Through the exports ----
+
+TEST(DesFamily, PublishedVectorsThroughDesBytes) {
+    for (const auto& r : qvtest::load_vec("cipher/des.vec")) {
+        const Bytes key = r.bytes("Key"), in = r.bytes("In"), out = r.bytes("Out");
+        Bytes got(8);
+        ASSERT_EQ(DES_Bytes(got.data(), in.data(), 8, key.data(), 1), 0);
+        EXPECT_EQ(got, out) << r.where();
+        ASSERT_EQ(DES_Bytes(got.data(), got.data(), 8, key.data(), 0), 0);
+        EXPECT_EQ(got, in) << r.where();
+        // Triple DES with K1 = K2 = K3 is the same cipher.
+        Bytes k3;
+        for (int i = 0; i < 3; ++i) k3.insert(k3.end(), key.begin(), key.end());
+        ASSERT_EQ(TDEA_Bytes(got.data(), in.data(), 8, k3.data(), 1), 0);
+        EXPECT_EQ(got, out) << r.where();
+    }
+}
+
+TEST(TdeaFamily, ThreeKeyCbcVector) {
+    // Computed with the system's openssl (des-ede3-cbc), as in the power-up test.
+    const Bytes key = qvtest::from_hex("0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123");
+    const Bytes iv = qvtest::from_hex("1234567890ABCDEF");
+    const std::string text = "This some sampe content.";
+    Bytes plain(text.begin(), text.end());
+    plain.insert(plain.end(), 8, 8);
+    Bytes got(32);
+    ASSERT_EQ(TDEA_BytesMode(got.data(), plain.data(), 32, key.data(), 1, "CBC", iv.data()), 0);
+    EXPECT_EQ(qvtest::to_hex(got), "5f1f1adc60d55420d5319f497fa21b3c2dc4e84d5b2f84f8a1c8e94315e5a88a");
+    ASSERT_EQ(TDEA_BytesMode(got.data(), got.data(), 32, key.data(), 0, "cbc", iv.data()), 0);
+    EXPECT_EQ(got, plain);
+}
+
+TEST(TdeaFamily, CounterCarriesAcrossTheHalves) {
+    const Bytes key = qvtest::from_hex("0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123");
+    const Bytes iv = qvtest::from_hex("00000000FFFFFFFF"), next = qvtest::from_hex("0000000100000000");
+    Bytes stream(16, 0), block(8);
+    ASSERT_EQ(TDEA_BytesMode(stream.data(), stream.data(), 16, key.data(), 1, "CTR", iv.data()), 0);
+    ASSERT_EQ(TDEA_Bytes(block.data(), next.data(), 8, key.data(), 1), 0);
+    EXPECT_EQ(Bytes(stream.begin() + 8, stream.end()), block);
+}
+
 const char* const kWeakSample[] = {"0101010101010101", "FEFEFEFEFEFEFEFE", "E0E0E0E0F1F1F1F1",
                                    "1F1F1F1F0E0E0E0E", "01FE01FE01FE01FE", "FEE0FEE0FEF1FEF1"};
 
