@@ -201,6 +201,37 @@ void demo_compression(Checker& c) {
     c.expect("inflate a damaged copy", rc == SUCCESS_NO_ERROR ? "accepted" : "refused", "refused");
 }
 
+// A hex-mode cipher call as the demo shows it: the result, or the error.
+std::string cipher_hex(int32_t (*hex_mode)(char*, const char*, const char*, uint32_t, const char*, const char*),
+                       const char* in, const char* key, const char* mode, const char* iv, int32_t& rc) {
+    std::string out(std::strlen(in) + 1, '\0');
+    rc = hex_mode(out.data(), in, key, 1, mode, iv);
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+void demo_ciphers(Checker& c) {
+    c.section("DES, Triple DES, Blowfish and PC1");
+    int32_t rc = 0;
+    // NIST SP 800-20, the first variable-plaintext entry.
+    std::string got = cipher_hex(DES_HexMode, "8000000000000000", "0101010101010101", "ECB", nullptr, rc);
+    c.expect("DES, SP 800-20", rc, got, "95F8A5E5DD31D900");
+    rc = DES_CheckKeyHex("0101010101010101");
+    c.expect("DES key 0101010101010101", rc == WEAK_KEY_ERROR ? "weak" : "not weak", "weak");
+    // Three keys in CBC; the answer computed with OpenSSL's des-ede3-cbc.
+    got = cipher_hex(TDEA_HexMode, "5468697320736F6D652073616D706520636F6E74656E742E0808080808080808",
+                     "0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123", "CBC", "1234567890ABCDEF", rc);
+    c.expect("Triple DES, CBC", rc, got, "5F1F1ADC60D55420D5319F497FA21B3C2DC4E84D5B2F84F8A1C8E94315E5A88A");
+    // The CBC vector published with Blowfish.
+    got = cipher_hex(BLF_HexMode, "37363534333231204E6F77206973207468652074696D6520666F722000000000",
+                     "0123456789ABCDEFF0E1D2C3B4A59687", "CBC", "FEDCBA9876543210", rc);
+    c.expect("Blowfish, CBC", rc, got, "6B77B4D63006DEE605B156E27403979358DEB9E7154616D959F1652BD5FF92CC");
+    // RFC 6229, the 40-bit key: the first keystream bytes.
+    char ks[33];
+    rc = PC1_Hex(ks, 32, "00000000000000000000000000000000", "0102030405");
+    c.expect("PC1, RFC 6229", rc, rc == SUCCESS_NO_ERROR ? ks : "", "B2396305F03DC027CCC3524A0A1118A8");
+}
+
 void demo_wipe(Checker& c) {
     c.section("Wipe");
     unsigned char secret[32];
@@ -223,6 +254,7 @@ int run_demo(const Command& self, const Args& args) {
     demo_macs(c);
     demo_kdf(c);
     demo_compression(c);
+    demo_ciphers(c);
     demo_wipe(c);
     return out_finish(c.finish());
 }
@@ -232,7 +264,7 @@ int run_demo(const Command& self, const Args& args) {
 extern const Command demo_command{
     "demo", "", "", "Runs the tool's features on built-in samples and checks the answers.",
     "Covers the error texts, hex and Base64, CRC-32, every digest, HMAC, PBKDF2,\n"
-    "compression and wiping. Exit status 0 means every answer matched.\n",
+    "compression, DES, Triple DES, Blowfish, PC1 and wiping. Exit status 0 means every answer matched.\n",
     run_demo};
 
 }  // namespace qvtool
