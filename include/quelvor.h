@@ -307,6 +307,55 @@ QV_API int32_t AES256_UpdateHex(int32_t handle, char *data) QV_NOEXCEPT;
 QV_API int32_t AES256_Final(int32_t handle) QV_NOEXCEPT;
 QV_API int32_t AES256_InitError(void) QV_NOEXCEPT;
 
+/* ---- Variable-block AES: the AES_ family -------------------------------- */
+/* Rijndael with key_bits and block_bits of 128, 192 or 256 each, chosen per
+   call (block_bits 128 is AES); ECB and CBC only.  Results as for AES128_;
+   the AES_ context is its own, apart from the AES128_/AES192_/AES256_ one.
+   key_bits other than 128/192/256: BAD_KEY_LEN_ERROR; block_bits:
+   BAD_BLK_LEN_ERROR.  Byte keys are key_bits/8 bytes, IVs block_bits/8.
+   CFB, OFB and CTR give BAD_MODE_ERROR (after BAD_IV_ERROR without an IV).
+
+   The byte, hex and streaming functions do not check the length: the whole
+   blocks are transformed, a trailing partial block is left as it was (Bytes
+   and BytesMode do not write those output bytes; the hex functions write
+   them back unchanged).  Hex/HexMode: missing or empty texts
+   BAD_PARAM_ERROR, then mode, IV (exactly block_bits/8 bytes, BAD_IV_ERROR),
+   key text (exactly key_bits/8 bytes, else BAD_KEY_LEN_ERROR), input under
+   32 hex digits TOO_SHORT_ERROR, undecodable input BAD_FORMAT_ERROR.
+
+   File/FileHex have their own format: the file is processed in units of the
+   key length U = key_bits/8, the last unit padded with 1 to U bytes of value
+   (U - n); decryption removes as many bytes as the last one says (0 removes
+   nothing; above U: DECRYPT_ERROR, after writing the unit), refuses input
+   shorter than a unit (TOO_SHORT_ERROR) or not a whole number of units
+   (BAD_LENGTH_ERROR).  The mode is its first character only: 'C'/'c' is CBC
+   (so "CTR" runs CBC), 'E'/'e' ECB.  A key length that is not a multiple of
+   the block length gives BAD_BLK_LEN_ERROR.  Missing pointers NULL_ERROR;
+   an output naming the input BAD_PARAM_ERROR.  The output file is neither
+   deleted beforehand nor after an error; a failed close is WRITE_ERROR.
+   FileHex: the key text decodes to 16-32 bytes (none: BAD_KEY_ERROR, else
+   BAD_KEY_LEN_ERROR) of which the first key_bits/8 are used; the IV text
+   (unless the mode starts with 'E'/'e') to at least block_bits/8 bytes.
+
+   Ecb/EcbHex apply ECB with the key of the open context in the direction
+   given, whatever its mode and direction, and leave its CBC chain alone.
+   UpdateHex and EcbHex: a null text NULL_ERROR, an undecodable one
+   BAD_FORMAT_ERROR. */
+QV_API int32_t AES_Bytes(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, int32_t key_bits, int32_t block_bits, uint32_t encrypt) QV_NOEXCEPT;
+QV_API int32_t AES_BytesMode(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, int32_t key_bits, int32_t block_bits, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
+QV_API int32_t AES_Hex(char *output, const char *input, const char *key, int32_t key_bits, int32_t block_bits, uint32_t encrypt) QV_NOEXCEPT;
+QV_API int32_t AES_HexMode(char *output, const char *input, const char *key, int32_t key_bits, int32_t block_bits, uint32_t encrypt, const char *mode, const char *iv) QV_NOEXCEPT;
+QV_API int32_t AES_File(const char *output_file, const char *input_file, const unsigned char *key, int32_t key_bits, int32_t block_bits, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
+QV_API int32_t AES_FileHex(const char *output_file, const char *input_file, const char *key, int32_t key_bits, int32_t block_bits, uint32_t encrypt, const char *mode, const char *iv) QV_NOEXCEPT;
+QV_API int32_t AES_Init(const unsigned char *key, int32_t key_bits, int32_t block_bits, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
+QV_API int32_t AES_InitHex(const char *key, int32_t key_bits, int32_t block_bits, uint32_t encrypt, const char *mode, const char *iv) QV_NOEXCEPT;
+QV_API int32_t AES_Update(int32_t handle, unsigned char *data, int32_t length) QV_NOEXCEPT;
+QV_API int32_t AES_UpdateHex(int32_t handle, char *data) QV_NOEXCEPT;
+QV_API int32_t AES_Ecb(int32_t handle, unsigned char *data, int32_t length, uint32_t encrypt) QV_NOEXCEPT;
+QV_API int32_t AES_EcbHex(int32_t handle, char *data, uint32_t encrypt) QV_NOEXCEPT;
+QV_API int32_t AES_Final(int32_t handle) QV_NOEXCEPT;
+QV_API int32_t AES_InitError(void) QV_NOEXCEPT;
+
 /* ---- DES, Triple DES and Blowfish: the DES_, TDEA_ and BLF_ families ----- */
 /* Each family has the same set of functions; all return 0 or a positive
    error code (Init and InitHex: a handle, or 0 with the code kept for

@@ -70,6 +70,35 @@ std::int32_t run_file_stream(const char* output_name, const char* input_name, Fi
     return rc;
 }
 
+// The end of every Init: records the result in the slot; a failure leaves the
+// slot empty with its context wiped, a success draws the new handle (never 0,
+// never the previous one).
+template <class Slot, class Wipe>
+std::int32_t slot_open(Slot& s, std::uint32_t previous, std::int32_t rc, Wipe&& wipe) {
+    s.init_error = static_cast<std::uint32_t>(rc);
+    if (rc != 0) {
+        wipe(s.context);
+        return 0;
+    }
+    s.handle = handle_next_nonzero(previous);
+    return static_cast<std::int32_t>(s.handle);
+}
+
+// Decodes a hex text (strictly), lets `transform` work on the bytes in place
+// and, when it succeeds, writes the result back over the text in upper-case
+// hex, the same number of characters. BAD_FORMAT_ERROR for a text that does
+// not decode; on any error the text stays as it was.
+template <class Transform>
+std::int32_t transform_hex_in_place(char* text, Transform&& transform) {
+    const std::size_t chars = std::strlen(text);
+    SecureBuffer data(chars / 2 + 1);
+    const std::size_t n = hex_decode_strict(data.data(), data.size(), text);
+    if (n == 0) return BAD_FORMAT_ERROR;
+    const std::int32_t rc = transform(data.data(), n);
+    if (rc == 0) hex_encode(text, static_cast<std::int32_t>(chars), data.data(), n, HexCase::upper);
+    return rc;
+}
+
 template <class F>
 struct CipherFamily {
     using Context = typename F::Context;
@@ -238,19 +267,13 @@ struct CipherFamily {
         return F::transform(s.context, data, data, static_cast<std::size_t>(length));
     }
 
-    // The text is replaced by the upper-case hex of the result, the same
-    // number of characters; on an error it stays as it was.
     static std::int32_t update_hex(std::int32_t handle, char* text) {
         if (text_missing(text)) return BAD_PARAM_ERROR;
         Slot& s = slot();
         if (!slot_owns(s, handle)) return INVALID_HANDLE_ERROR;
-        const std::size_t chars = std::strlen(text);
-        SecureBuffer data(chars / 2 + 1);
-        const std::size_t n = hex_decode_strict(data.data(), data.size(), text);
-        if (n == 0) return BAD_FORMAT_ERROR;
-        const std::int32_t rc = F::transform(s.context, data.data(), data.data(), n);
-        if (rc == 0) hex_encode(text, static_cast<std::int32_t>(chars), data.data(), n, HexCase::upper);
-        return rc;
+        return transform_hex_in_place(text, [&](std::uint8_t* data, std::size_t n) {
+            return F::transform(s.context, data, data, n);
+        });
     }
 
     static std::int32_t final(std::int32_t handle) {
@@ -273,15 +296,8 @@ private:
         return rc != 0 ? rc : F::transform(ctx, data, data, n);
     }
 
-    // Records the Init's result; a failure leaves the slot empty and wiped.
     static std::int32_t open(Slot& s, std::uint32_t previous, std::int32_t rc) {
-        s.init_error = static_cast<std::uint32_t>(rc);
-        if (rc != 0) {
-            F::wipe(s.context);
-            return 0;
-        }
-        s.handle = handle_next_nonzero(previous);
-        return static_cast<std::int32_t>(s.handle);
+        return slot_open(s, previous, rc, F::wipe);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "cipher/aes.hpp"
 #include "cipher/blowfish.hpp"
 #include "cipher/des.hpp"
+#include "cipher/rijndael.hpp"
 #include "digest/md5.hpp"
 #include "digest/sha1.hpp"
 #include "digest/sha256.hpp"
@@ -14,7 +15,6 @@
 namespace quelvor {
 
 // Contexts of the families that are not built yet keep their place in the block.
-struct RijndaelContext { std::uint8_t reserved[8]; };
 struct GcmContext { std::uint8_t reserved[8]; };
 
 // One live context per family per thread. handle 0: the slot is empty.
