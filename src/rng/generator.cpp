@@ -117,6 +117,12 @@ void rng_link(GeneratorState& s) {
 
 GeneratorState& rng_thread_state() { return thread_block_get().generator; }
 
+std::uint32_t rng_thread_reseed_counter() { return rng_thread_state().reseed_counter; }
+
+std::uint32_t rng_thread_state_address() {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&rng_thread_state()));
+}
+
 std::int32_t rng_instantiate(GeneratorState& s) {
     rng_link(s);
     if (rng_health_check(0) != 0) return kRngCatastrophic;

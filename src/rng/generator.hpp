@@ -53,5 +53,10 @@ std::int32_t rng_health_check(int level);
 
 // The calling thread's generator.
 GeneratorState& rng_thread_state();
+// Diagnostics: the calling thread's reseed counter (0 while its generator is
+// not instantiated) and the low 32 bits of its generator's address. The
+// number of instantiated generators is entropy_instance_count().
+std::uint32_t rng_thread_reseed_counter();
+std::uint32_t rng_thread_state_address();
 
 }  // namespace quelvor

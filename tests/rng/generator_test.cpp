@@ -78,10 +78,14 @@ TEST(Generator, FirstRequestInstantiatesAndCountsFour) {
     in_new_thread([&] {
         GeneratorState& s = quelvor::rng_thread_state();
         EXPECT_EQ(s.reseed_counter, 0u);
+        EXPECT_EQ(quelvor::rng_thread_reseed_counter(), 0u);
+        EXPECT_EQ(quelvor::rng_thread_state_address(),
+                  static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&s)));
         std::uint8_t out[32];
         ASSERT_EQ(quelvor::rng_generate(s, out, sizeof out, nullptr, 0), 0);
         // 1 instantiated, 2 test block filled, 3 output, 4 test block refreshed.
         EXPECT_EQ(s.reseed_counter, 4u);
+        EXPECT_EQ(quelvor::rng_thread_reseed_counter(), 4u);
         EXPECT_EQ(instance_count(), start + 1);
         EXPECT_NE(s.accumulator, nullptr);
     });

@@ -628,4 +628,83 @@ TEST_F(Cli, Pc1Arguments) {
     EXPECT_FALSE(exists(dir.file("out")));
 }
 
+// ---- random generation ----------------------------------------------------
+
+bool all_hex(const std::string& s) { return s.find_first_not_of("0123456789ABCDEF") == std::string::npos; }
+
+TEST_F(Cli, RandKeyAndNumber) {
+    Result r = run({"rand", "-n", "16", "--hex"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.out.size(), 33u) << r.out;
+    EXPECT_TRUE(all_hex(r.out.substr(0, 32)));
+    // More than one library call's worth, raw.
+    r = run({"rand", "-n", "70000"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.size(), 70000u);
+    // The typed input of a console prompt: 150 changes of character.
+    std::string typing;
+    for (int i = 0; i < 160; ++i) typing += i % 2 ? 'k' : 'j';
+    r = run({"rand", "-n", "8", "-x", "--prompt", "--console"}, typing);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("Please hit random keys then Enter until you reach 100%:\n", 0), 0u) << r.out;
+    EXPECT_TRUE(all_hex(r.out.substr(r.out.size() - 17, 16))) << r.out;
+
+    for (auto [kind, digits] : {std::pair{"des", 16u}, std::pair{"tdea", 48u}}) {
+        r = run({"key", kind, "--hex"});
+        EXPECT_EQ(r.status, 0);
+        ASSERT_EQ(r.out.size(), digits + 1) << r.out;
+        EXPECT_TRUE(all_hex(r.out.substr(0, digits)));
+    }
+    EXPECT_EQ(run({"key", "des"}).out.size(), 8u);
+
+    for (int i = 0; i < 20; ++i) {
+        r = run({"number", "-3", "3"});
+        ASSERT_EQ(r.status, 0);
+        const int v = std::stoi(r.out);
+        EXPECT_TRUE(v >= -3 && v <= 3) << v;
+    }
+    EXPECT_EQ(run({"number", "7", "7"}).out, "7\n");
+}
+
+TEST_F(Cli, SeedAndRngtest) {
+    std::string typing;
+    for (int i = 0; i < 160; ++i) typing += i % 2 ? 'k' : 'j';
+    Result r = run({"seed", "make", "seed.bin", "--console"}, typing);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string made = read("seed.bin");
+    ASSERT_EQ(made.size(), 64u);
+    r = run({"seed", "update", "seed.bin"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(read("seed.bin"), made);
+    write("short.bin", "abc");
+    r = run({"seed", "update", "short.bin"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("quelvor: short.bin: PRNG: File read error"), std::string::npos) << r.err;
+
+    // A sample fails by chance about once in ten thousand; allow a retry.
+    r = run({"rngtest", "report.txt"});
+    if (r.status != 0) r = run({"rngtest", "report.txt"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "FIPS140-2 test passed\n");
+    EXPECT_EQ(read("report.txt").rfind("FIPS140-2 test for 20000 bits (2500 bytes) at ", 0), 0u);
+
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } kUsage[] = {
+        {{"rand"}, "the number of bytes (-n BYTES) is missing"},
+        {{"rand", "-n", "x"}, "-n: not a number of bytes"},
+        {{"rand", "-n", "4", "--console"}, "--console goes with --prompt"},
+        {{"rand", "-n", "4", "--frob"}, "unknown option --frob"},
+        {{"key", "aes"}, "unknown kind of key 'aes'"},
+        {{"number", "5", "1"}, "HIGH is below LOW"},
+        {{"seed", "grow", "f"}, "unknown action 'grow'"},
+    };
+    for (const auto& c : kUsage) {
+        r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+}
+
 }  // namespace
