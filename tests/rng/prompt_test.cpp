@@ -189,7 +189,7 @@ TEST(TerminalPrompt, KeysFillTheBarAndEnterEndsItOnlyWhenFull) {
     std::string seen;
     read_until(master, "Type at random, please.", seen);
     auto key = [&](const char* keys) {
-        ::usleep(150 * 1000);
+        ::usleep(250 * 1000);  // well past the 100 ms rule, even on a busy machine
         (void)!::write(master, keys, std::strlen(keys));
     };
     key("a");   // counts
@@ -197,7 +197,7 @@ TEST(TerminalPrompt, KeysFillTheBarAndEnterEndsItOnlyWhenFull) {
     key("\n");  // the same key again: no
     key("a");   // counts
     key("bc");  // b counts; c comes within 100 ms of it: no
-    read_until(master, "100%", seen);
+    read_until(master, "\a", seen);  // the bar at 100% and the beep
     key("\n");  // OK
     int ws = 0;
     pid_t done = 0;
