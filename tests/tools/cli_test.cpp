@@ -705,6 +705,79 @@ TEST_F(Cli, SeedAndRngtest) {
         EXPECT_EQ(r.status, 2) << c.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
+
+// enc and dec on the published CBC example (its padding block follows the
+// four blocks), and round trips in every mode and key length.
+TEST_F(Cli, EncDecMatchTheLibraryAndRoundTrip) {
+    const auto plain = qvtest::from_hex(
+        "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+        "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
+    write("p", std::string(plain.begin(), plain.end()));
+    Result r = run({"enc", "-c", "aes128", "-m", "cbc", "-k", "2b7e151628aed2a6abf7158809cf4f3c", "-i",
+                    "000102030405060708090A0B0C0D0E0F", "p", "c"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out + r.err, "");
+    const std::string c = read("c");
+    ASSERT_EQ(c.size(), 80u);
+    EXPECT_EQ(qvtest::to_hex(reinterpret_cast<const std::uint8_t*>(c.data()), 64),
+              "7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2"
+              "73bed6b8e3c1743b7116e69e222295163ff1caa1681fac09120eca307586e1a7");
+    const std::string data = noise(5000, 3);
+    write("data", data);
+    for (const char* cipher : {"aes128", "AES192", "aes256"}) {
+        const std::string key(std::string(cipher) == "aes128" ? 32 : std::string(cipher) == "AES192" ? 48 : 64, 'a');
+        for (const char* mode : {"ecb", "cbc", "CFB", "ofb", "ctr"}) {
+            std::vector<std::string> common = {"-c", cipher, "-m", mode, "-k", key};
+            if (std::string(mode) != "ecb") common.insert(common.end(), {"-i", std::string(32, '7')});
+            std::vector<std::string> e = {"enc"}, d = {"dec"};
+            e.insert(e.end(), common.begin(), common.end());
+            d.insert(d.end(), common.begin(), common.end());
+            e.insert(e.end(), {"data", "enc"});
+            d.insert(d.end(), {"enc", "back"});
+            ASSERT_EQ(run(e).status, 0) << cipher << " " << mode;
+            EXPECT_NE(read("enc"), data);
+            ASSERT_EQ(run(d).status, 0) << cipher << " " << mode;
+            EXPECT_EQ(read("back"), data) << cipher << " " << mode;
+        }
+    }
+}
+
+TEST_F(Cli, EncDecArguments) {
+    write("in", "some data");
+    write("bad", std::string(16, 'x'));
+    const std::string k16(32, '0'), iv(32, '1');
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* err;
+    } kCases[] = {
+        {{"enc", "-m", "cbc", "-k", k16, "-i", iv, "in", "out"}, 2, "the cipher (-c aes128|aes192|aes256) is missing"},
+        {{"enc", "-c", "des", "-m", "cbc", "-k", k16, "-i", iv, "in", "out"}, 2, "unknown cipher 'des'"},
+        {{"enc", "-c", "aes128", "-k", k16, "in", "out"}, 2, "the mode (-m ecb|cbc|cfb|ofb|ctr) is missing"},
+        {{"enc", "-c", "aes128", "-m", "xts", "-k", k16, "in", "out"}, 2, "unknown mode 'xts'"},
+        {{"enc", "-c", "aes128", "-m", "ecb", "in", "out"}, 2, "the key (-k HEXKEY) is missing"},
+        {{"enc", "-c", "aes128", "-m", "cbc", "-k", k16, "in", "out"}, 2, "the IV (-i HEXIV) is missing"},
+        {{"enc", "-c", "aes128", "-m", "ecb", "-k", k16, "-i", iv, "in", "out"}, 2, "ecb takes no IV"},
+        {{"enc", "-c", "aes128", "-m", "ecb", "-k", k16, "in"}, 2, "expected IN and OUT"},
+        {{"enc", "-c", "aes128", "-m", "ecb", "-k", k16, "-", "out"}, 2, "must be files"},
+        {{"enc", "-c", "aes256", "-m", "ecb", "-k", k16, "in", "out"}, 1,
+         "quelvor: key: aes256 needs 32 bytes (64 hex digits), got 16\n"},
+        {{"enc", "-c", "aes128", "-m", "ecb", "-k", "xyz", "in", "out"}, 1, "(BAD_FORMAT_ERROR)"},
+        {{"enc", "-c", "aes128", "-m", "ctr", "-k", k16, "-i", "0011", "in", "out"}, 1,
+         "quelvor: IV: ctr needs 16 bytes (32 hex digits), got 2\n"},
+        {{"enc", "-c", "aes128", "-m", "ecb", "-k", k16, "missing", "out"}, 1, "quelvor: missing: "},
+        {{"enc", "-c", "aes128", "-m", "ecb", "-k", k16, "in", "in"}, 1, "quelvor: in: is the input file"},
+        {{"dec", "-c", "aes128", "-m", "ecb", "-k", k16, "in", "out"}, 1, "quelvor: in: "},
+        {{"dec", "-c", "aes128", "-m", "ecb", "-k", k16, "bad", "out"}, 1, "the padding is wrong"},
+    };
+    for (const auto& c : kCases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.err;
+        EXPECT_EQ(r.out, "") << c.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(read("in"), "some data");
+    EXPECT_FALSE(exists(dir.file("out")));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace qvtool {
     X(hex) X(unhex) X(b64) X(unb64)            \
     X(crc) X(deflate) X(inflate) X(wipe)       \
     X(hash) X(hmac) X(kdf)                     \
-    X(deskey) X(pc1)                           \
+    X(enc) X(dec) X(deskey) X(pc1)             \
     X(rand) X(key) X(number) X(seed) X(rngtest) \
     X(demo)
 

@@ -1,0 +1,134 @@
+// enc and dec: a block cipher over a whole file through the library's File
+// functions (padding in ECB and CBC as the library does it).
+#include "tool.hpp"
+
+#include <cctype>
+#include <cstring>
+
+namespace qvtool {
+
+namespace {
+
+using FileFn = int32_t (*)(const char*, const char*, const unsigned char*, uint32_t, const char*, const unsigned char*);
+
+struct CipherChoice {
+    const char* name;
+    std::size_t key_length;
+    std::size_t block;
+    FileFn file;
+};
+
+const CipherChoice kCiphers[] = {
+    {"aes128", 16, 16, AES128_File},
+    {"aes192", 24, 16, AES192_File},
+    {"aes256", 32, 16, AES256_File},
+};
+
+const char* const kModes[] = {"ecb", "cbc", "cfb", "ofb", "ctr"};
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool all_hex_digits(const std::string& s) {
+    for (char c : s)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// Decodes a key or IV given on the command line, strictly, and checks its
+// length; on a problem reports it and returns false. The text is wiped.
+bool decode_exact(std::string& text, std::size_t want, const char* what, const char* unit, SecretBytes& out,
+                  int& status) {
+    const bool well_formed = all_hex_digits(text) && text.size() % 2 == 0;
+    const std::size_t got = text.size() / 2;
+    std::string why;
+    if (well_formed && got == want)
+        decode_hex(reinterpret_cast<const unsigned char*>(text.data()), text.size(), out.v, why);
+    wipe(text);
+    if (!well_formed) {
+        status = report(std::string(what) + " (an even number of hex digits)", BAD_FORMAT_ERROR);
+        return false;
+    }
+    if (got != want) {
+        status = report_message(what, std::string(unit) + " needs " + std::to_string(want) + " bytes (" +
+                                          std::to_string(2 * want) + " hex digits), got " + std::to_string(got));
+        return false;
+    }
+    return true;
+}
+
+int run_cipher(const Command& self, const Args& args, uint32_t encrypt) {
+    const std::string cipher_name = lower(args.value('c', ""));
+    const CipherChoice* cipher = nullptr;
+    for (const CipherChoice& c : kCiphers)
+        if (cipher_name == c.name) cipher = &c;
+    if (cipher_name.empty()) return usage_error(self, "the cipher (-c aes128|aes192|aes256) is missing");
+    if (cipher == nullptr) return usage_error(self, "unknown cipher '" + cipher_name + "' (aes128, aes192, aes256)");
+    const std::string mode = lower(args.value('m', ""));
+    bool known_mode = false;
+    for (const char* m : kModes) known_mode |= mode == m;
+    if (mode.empty()) return usage_error(self, "the mode (-m ecb|cbc|cfb|ofb|ctr) is missing");
+    if (!known_mode) return usage_error(self, "unknown mode '" + mode + "' (ecb, cbc, cfb, ofb, ctr)");
+    if (!args.has('k')) return usage_error(self, "the key (-k HEXKEY) is missing");
+    const bool needs_iv = mode != "ecb";
+    if (needs_iv && !args.has('i')) return usage_error(self, "the IV (-i HEXIV) is missing: " + mode + " needs one");
+    if (!needs_iv && args.has('i')) return usage_error(self, "ecb takes no IV");
+    if (args.operands.size() != 2) return usage_error(self, "expected IN and OUT");
+    const std::string& in_name = args.operands[0];
+    const std::string& out_name = args.operands[1];
+    if (in_name == "-" || out_name == "-") return usage_error(self, "IN and OUT must be files, not \"-\"");
+
+    int status = kExitOk;
+    std::string key_text = args.value('k');
+    SecretBytes key, iv;
+    if (!decode_exact(key_text, cipher->key_length, "key", cipher->name, key, status)) return status;
+    if (needs_iv) {
+        std::string iv_text = args.value('i');
+        if (!decode_exact(iv_text, cipher->block, "IV", mode.c_str(), iv, status)) return status;
+    }
+    const int32_t rc = cipher->file(out_name.c_str(), in_name.c_str(), key.v.data(), encrypt, upper(mode).c_str(),
+                                    needs_iv ? iv.v.data() : nullptr);
+    switch (rc) {
+        case SUCCESS_NO_ERROR: return kExitOk;
+        case BAD_PARAM_ERROR: return report_message(out_name, "is the input file; choose another output");
+        case DECRYPT_ERROR:
+            return report_message(in_name, error_text(rc) + ": the padding is wrong (another key, IV or mode?)");
+        case TOO_SHORT_ERROR:
+        case BAD_LENGTH_ERROR:
+            return report_message(in_name, error_text(rc) + ": not a whole number of " +
+                                               std::to_string(cipher->block) + "-byte blocks in " + mode);
+        case OPEN_ERROR:
+        case READ_ERROR: return report(in_name, rc);
+        default: return report(out_name, rc);
+    }
+}
+
+int run_enc(const Command& self, const Args& args) { return run_cipher(self, args, 1); }
+int run_dec(const Command& self, const Args& args) { return run_cipher(self, args, 0); }
+
+const char kDetails[] =
+    "  -c CIPHER  aes128, aes192 or aes256 (16-, 24- or 32-byte key)\n"
+    "  -m MODE    ecb, cbc, cfb, ofb or ctr; ecb and cbc pad the file to whole\n"
+    "             blocks (1 to 16 bytes of that value) and dec removes it; cfb,\n"
+    "             ofb and ctr keep the length\n"
+    "  -k HEXKEY  the key as hex digits only\n"
+    "  -i HEXIV   the 16-byte IV (ctr: the first counter block); every mode but\n"
+    "             ecb needs one\n"
+    "OUT must not be IN; after an error no OUT is left behind.\n";
+
+}  // namespace
+
+extern const Command enc_command{"enc", "c:m:k:i:", "-c CIPHER -m MODE -k HEXKEY [-i HEXIV] IN OUT",
+                                 "Encrypts the file IN into OUT with a block cipher.", kDetails, run_enc};
+
+extern const Command dec_command{"dec", "c:m:k:i:", "-c CIPHER -m MODE -k HEXKEY [-i HEXIV] IN OUT",
+                                 "Decrypts the file IN into OUT, as enc made it.", kDetails, run_dec};
+
+}  // namespace qvtool
