@@ -207,7 +207,10 @@ QV_API int32_t HASH_File(unsigned char *output, int32_t output_length, const cha
 QV_API int32_t HASH_HexFromBytes(char *output, int32_t max_chars, const void *data, int32_t data_length, uint32_t options) QV_NOEXCEPT;
 QV_API int32_t HASH_HexFromFile(char *output, int32_t max_chars, const char *file_name, uint32_t options) QV_NOEXCEPT;
 QV_API int32_t HASH_HexFromHex(char *output, int32_t max_chars, const char *data_hex, uint32_t options) QV_NOEXCEPT;
-/* HMAC with the selected digest (not MD2), or CMAC with OPT_MAC_CMAC. */
+/* HMAC with the selected digest (not MD2), or CMAC with OPT_MAC_CMAC: then
+   options AND 0xFFF must be one of OPT_CMAC_* (else -83) and the key exactly
+   its length (else BAD_KEY_LEN_ERROR); Triple DES keys are not checked for
+   parity or weakness. */
 QV_API int32_t MAC_Bytes(unsigned char *output, int32_t output_length, const void *message, int32_t message_length, const void *key, int32_t key_length, uint32_t options) QV_NOEXCEPT;
 QV_API int32_t MAC_HexFromBytes(char *output, int32_t max_chars, const void *message, int32_t message_length, const void *key, int32_t key_length, uint32_t options) QV_NOEXCEPT;
 QV_API int32_t MAC_HexFromHex(char *output, int32_t max_chars, const char *message_hex, const char *key_hex, uint32_t options) QV_NOEXCEPT;

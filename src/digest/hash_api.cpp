@@ -1,7 +1,7 @@
 // The HASH_ and MAC_ exports: digests and MACs selected by an option word.
 #include <cstring>
 
-#include "digest/cmac_pending.hpp"
+#include "digest/cmac.hpp"
 #include "digest/hash_option.hpp"
 #include "encode/hex.hpp"
 #include "err/memory.hpp"
@@ -43,7 +43,7 @@ std::int32_t hash_hex(char* out, std::int32_t max_chars, const void* data, std::
 std::int32_t mac_raw(std::uint8_t* out, std::int32_t out_len, const void* message, std::size_t message_len,
                      const void* key, std::size_t key_len, std::uint32_t options) {
     if (options & OPT_MAC_CMAC)
-        return cmac_by_option_not_built_yet(out, out_len, message, message_len, key, key_len, options);
+        return cmac_by_option(out, out_len, message, message_len, key, key_len, options);
     return hmac_by_option(out, out_len, message, message_len, key, key_len, options);
 }
 
