@@ -705,6 +705,7 @@ TEST_F(Cli, SeedAndRngtest) {
         EXPECT_EQ(r.status, 2) << c.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
+}
 
 // enc and dec on the published CBC example (its padding block follows the
 // four blocks), and round trips in every mode and key length.
