@@ -9,20 +9,35 @@ namespace qvtool {
 
 namespace {
 
-using FileFn = int32_t (*)(const char*, const char*, const unsigned char*, uint32_t, const char*, const unsigned char*);
+// Every cipher's File function with the key length passed (only Blowfish
+// takes it; the others have fixed keys).
+using FileFn = int32_t (*)(const char*, const char*, const unsigned char*, int32_t, uint32_t, const char*,
+                           const unsigned char*);
 
 struct CipherChoice {
     const char* name;
-    std::size_t key_length;
+    std::size_t min_key;  // key lengths in bytes
+    std::size_t max_key;
     std::size_t block;
     FileFn file;
 };
 
+#define QV_FIXED_KEY_FILE(P)                                                                       \
+    [](const char* o, const char* i, const unsigned char* k, int32_t, uint32_t e, const char* m, \
+       const unsigned char* iv) { return P##_File(o, i, k, e, m, iv); }
+
 const CipherChoice kCiphers[] = {
-    {"aes128", 16, 16, AES128_File},
-    {"aes192", 24, 16, AES192_File},
-    {"aes256", 32, 16, AES256_File},
+    {"aes128", 16, 16, 16, QV_FIXED_KEY_FILE(AES128)},
+    {"aes192", 24, 24, 16, QV_FIXED_KEY_FILE(AES192)},
+    {"aes256", 32, 32, 16, QV_FIXED_KEY_FILE(AES256)},
+    {"des", 8, 8, 8, QV_FIXED_KEY_FILE(DES)},
+    {"tdea", 24, 24, 8, QV_FIXED_KEY_FILE(TDEA)},
+    {"blowfish", 1, 56, 8, BLF_File},
 };
+
+#undef QV_FIXED_KEY_FILE
+
+constexpr const char* kCipherNames = "aes128, aes192, aes256, des, tdea, blowfish";
 
 const char* const kModes[] = {"ecb", "cbc", "cfb", "ofb", "ctr"};
 
@@ -42,23 +57,27 @@ bool all_hex_digits(const std::string& s) {
     return true;
 }
 
-// Decodes a key or IV given on the command line, strictly, and checks its
-// length; on a problem reports it and returns false. The text is wiped.
-bool decode_exact(std::string& text, std::size_t want, const char* what, const char* unit, SecretBytes& out,
-                  int& status) {
+// Decodes a key or IV given on the command line, strictly, and checks that
+// it has min to max bytes; on a problem reports it and returns false. The
+// text is wiped.
+bool decode_exact(std::string& text, std::size_t min, std::size_t max, const char* what, const char* unit,
+                  SecretBytes& out, int& status) {
     const bool well_formed = all_hex_digits(text) && text.size() % 2 == 0;
     const std::size_t got = text.size() / 2;
     std::string why;
-    if (well_formed && got == want)
+    if (well_formed && got >= min && got <= max)
         decode_hex(reinterpret_cast<const unsigned char*>(text.data()), text.size(), out.v, why);
     wipe(text);
     if (!well_formed) {
         status = report(std::string(what) + " (an even number of hex digits)", BAD_FORMAT_ERROR);
         return false;
     }
-    if (got != want) {
-        status = report_message(what, std::string(unit) + " needs " + std::to_string(want) + " bytes (" +
-                                          std::to_string(2 * want) + " hex digits), got " + std::to_string(got));
+    if (got < min || got > max) {
+        const std::string bytes = min == max ? std::to_string(min) : std::to_string(min) + " to " + std::to_string(max);
+        const std::string digits =
+            min == max ? std::to_string(2 * min) : std::to_string(2 * min) + " to " + std::to_string(2 * max);
+        status = report_message(what, std::string(unit) + " needs " + bytes + " bytes (" + digits +
+                                          " hex digits), got " + std::to_string(got));
         return false;
     }
     return true;
@@ -69,8 +88,9 @@ int run_cipher(const Command& self, const Args& args, uint32_t encrypt) {
     const CipherChoice* cipher = nullptr;
     for (const CipherChoice& c : kCiphers)
         if (cipher_name == c.name) cipher = &c;
-    if (cipher_name.empty()) return usage_error(self, "the cipher (-c aes128|aes192|aes256) is missing");
-    if (cipher == nullptr) return usage_error(self, "unknown cipher '" + cipher_name + "' (aes128, aes192, aes256)");
+    if (cipher_name.empty())
+        return usage_error(self, "the cipher (-c aes128|aes192|aes256|des|tdea|blowfish) is missing");
+    if (cipher == nullptr) return usage_error(self, "unknown cipher '" + cipher_name + "' (" + kCipherNames + ")");
     const std::string mode = lower(args.value('m', ""));
     bool known_mode = false;
     for (const char* m : kModes) known_mode |= mode == m;
@@ -88,12 +108,13 @@ int run_cipher(const Command& self, const Args& args, uint32_t encrypt) {
     int status = kExitOk;
     std::string key_text = args.value('k');
     SecretBytes key, iv;
-    if (!decode_exact(key_text, cipher->key_length, "key", cipher->name, key, status)) return status;
+    if (!decode_exact(key_text, cipher->min_key, cipher->max_key, "key", cipher->name, key, status)) return status;
     if (needs_iv) {
         std::string iv_text = args.value('i');
-        if (!decode_exact(iv_text, cipher->block, "IV", mode.c_str(), iv, status)) return status;
+        if (!decode_exact(iv_text, cipher->block, cipher->block, "IV", mode.c_str(), iv, status)) return status;
     }
-    const int32_t rc = cipher->file(out_name.c_str(), in_name.c_str(), key.v.data(), encrypt, upper(mode).c_str(),
+    const int32_t rc = cipher->file(out_name.c_str(), in_name.c_str(), key.v.data(),
+                                    static_cast<int32_t>(key.v.size()), encrypt, upper(mode).c_str(),
                                     needs_iv ? iv.v.data() : nullptr);
     switch (rc) {
         case SUCCESS_NO_ERROR: return kExitOk;
@@ -114,13 +135,15 @@ int run_enc(const Command& self, const Args& args) { return run_cipher(self, arg
 int run_dec(const Command& self, const Args& args) { return run_cipher(self, args, 0); }
 
 const char kDetails[] =
-    "  -c CIPHER  aes128, aes192 or aes256 (16-, 24- or 32-byte key)\n"
+    "  -c CIPHER  aes128, aes192 or aes256 (16-, 24- or 32-byte key, 16-byte\n"
+    "             blocks); des (8-byte key), tdea (Triple DES, 24 bytes: three\n"
+    "             DES keys) or blowfish (1 to 56 bytes), all with 8-byte blocks\n"
     "  -m MODE    ecb, cbc, cfb, ofb or ctr; ecb and cbc pad the file to whole\n"
-    "             blocks (1 to 16 bytes of that value) and dec removes it; cfb,\n"
-    "             ofb and ctr keep the length\n"
+    "             blocks (1 to a block of bytes of that value) and dec removes\n"
+    "             it; cfb, ofb and ctr keep the length\n"
     "  -k HEXKEY  the key as hex digits only\n"
-    "  -i HEXIV   the 16-byte IV (ctr: the first counter block); every mode but\n"
-    "             ecb needs one\n"
+    "  -i HEXIV   the IV, one block (ctr: the first counter block); every mode\n"
+    "             but ecb needs one\n"
     "OUT must not be IN; after an error no OUT is left behind.\n";
 
 }  // namespace
