@@ -743,6 +743,71 @@ TEST_F(Cli, EncDecMatchTheLibraryAndRoundTrip) {
     }
 }
 
+// The 8-byte-block ciphers on published answers: the file functions pad, so
+// a message that needs no padding gets one more block after the vector's.
+TEST_F(Cli, EncDecDesTdeaBlowfish) {
+    const struct {
+        const char* cipher;
+        const char* mode;
+        const char* key;
+        const char* iv;
+        const char* plain;
+        const char* cipher_prefix;
+    } kCases[] = {
+        // NIST SP 800-20, the first variable-plaintext entry.
+        {"des", "ecb", "0101010101010101", nullptr, "8000000000000000", "95f8a5e5dd31d900"},
+        // Three keys in CBC; the 24-byte text gets one padding block (openssl des-ede3-cbc).
+        {"tdea", "cbc", "0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123", "1234567890ABCDEF",
+         "5468697320736f6d652073616d706520636f6e74656e742e",
+         "5f1f1adc60d55420d5319f497fa21b3c2dc4e84d5b2f84f8a1c8e94315e5a88a"},
+        // The CBC vector published with Blowfish.
+        {"blowfish", "cbc", "0123456789ABCDEFF0E1D2C3B4A59687", "FEDCBA9876543210",
+         "37363534333231204e6f77206973207468652074696d6520666f722000000000",
+         "6b77b4d63006dee605b156e27403979358deb9e7154616d959f1652bd5ff92cc"},
+    };
+    for (const auto& c : kCases) {
+        const auto plain = qvtest::from_hex(c.plain);
+        write("p", std::string(plain.begin(), plain.end()));
+        std::vector<std::string> args = {"-c", c.cipher, "-m", c.mode, "-k", c.key};
+        if (c.iv) args.insert(args.end(), {"-i", c.iv});
+        std::vector<std::string> e = {"enc"}, d = {"dec"};
+        e.insert(e.end(), args.begin(), args.end());
+        d.insert(d.end(), args.begin(), args.end());
+        e.insert(e.end(), {"p", "c"});
+        d.insert(d.end(), {"c", "back"});
+        Result r = run(e);
+        ASSERT_EQ(r.status, 0) << c.cipher << ": " << r.err;
+        const std::string out = read("c");
+        const std::size_t want = std::string(c.cipher_prefix).size() / 2;
+        ASSERT_EQ(out.size(), plain.size() / 8 * 8 + 8) << c.cipher;
+        EXPECT_EQ(qvtest::to_hex(reinterpret_cast<const std::uint8_t*>(out.data()), want), c.cipher_prefix)
+            << c.cipher;
+        r = run(d);
+        ASSERT_EQ(r.status, 0) << c.cipher << ": " << r.err;
+        EXPECT_EQ(read("back"), std::string(plain.begin(), plain.end())) << c.cipher;
+    }
+    // Every mode round trips, Blowfish with its shortest and longest keys.
+    const std::string data = noise(3000, 11);
+    write("data", data);
+    for (const auto& [cipher, key] : std::vector<std::pair<std::string, std::string>>{
+             {"des", std::string(16, 'c')}, {"TDEA", std::string(48, 'd')},
+             {"blowfish", "5a"}, {"blowfish", std::string(112, 'e')}}) {
+        for (const char* mode : {"ecb", "cbc", "cfb", "ofb", "ctr"}) {
+            std::vector<std::string> common = {"-c", cipher, "-m", mode, "-k", key};
+            if (std::string(mode) != "ecb") common.insert(common.end(), {"-i", std::string(16, '3')});
+            std::vector<std::string> e = {"enc"}, d = {"dec"};
+            e.insert(e.end(), common.begin(), common.end());
+            d.insert(d.end(), common.begin(), common.end());
+            e.insert(e.end(), {"data", "enc"});
+            d.insert(d.end(), {"enc", "back"});
+            ASSERT_EQ(run(e).status, 0) << cipher << " " << mode;
+            EXPECT_EQ(read("enc").size(), std::string(mode) == "ecb" || std::string(mode) == "cbc" ? 3008u : 3000u);
+            ASSERT_EQ(run(d).status, 0) << cipher << " " << mode;
+            EXPECT_EQ(read("back"), data) << cipher << " " << mode;
+        }
+    }
+}
+
 TEST_F(Cli, EncDecArguments) {
     write("in", "some data");
     write("bad", std::string(16, 'x'));
@@ -752,8 +817,18 @@ TEST_F(Cli, EncDecArguments) {
         int status;
         const char* err;
     } kCases[] = {
-        {{"enc", "-m", "cbc", "-k", k16, "-i", iv, "in", "out"}, 2, "the cipher (-c aes128|aes192|aes256) is missing"},
-        {{"enc", "-c", "des", "-m", "cbc", "-k", k16, "-i", iv, "in", "out"}, 2, "unknown cipher 'des'"},
+        {{"enc", "-m", "cbc", "-k", k16, "-i", iv, "in", "out"}, 2,
+         "the cipher (-c aes128|aes192|aes256|des|tdea|blowfish) is missing"},
+        {{"enc", "-c", "rc2", "-m", "cbc", "-k", k16, "-i", iv, "in", "out"}, 2, "unknown cipher 'rc2'"},
+        {{"enc", "-c", "des", "-m", "ecb", "-k", k16, "in", "out"}, 1,
+         "quelvor: key: des needs 8 bytes (16 hex digits), got 16\n"},
+        {{"enc", "-c", "tdea", "-m", "ecb", "-k", k16, "in", "out"}, 1,
+         "quelvor: key: tdea needs 24 bytes (48 hex digits), got 16\n"},
+        {{"enc", "-c", "blowfish", "-m", "ecb", "-k", std::string(114, '0'), "in", "out"}, 1,
+         "quelvor: key: blowfish needs 1 to 56 bytes (2 to 112 hex digits), got 57\n"},
+        {{"enc", "-c", "blowfish", "-m", "ecb", "-k", "", "in", "out"}, 1, "got 0\n"},
+        {{"enc", "-c", "des", "-m", "cbc", "-k", std::string(16, '0'), "-i", iv, "in", "out"}, 1,
+         "quelvor: IV: cbc needs 8 bytes (16 hex digits), got 16\n"},
         {{"enc", "-c", "aes128", "-k", k16, "in", "out"}, 2, "the mode (-m ecb|cbc|cfb|ofb|ctr) is missing"},
         {{"enc", "-c", "aes128", "-m", "xts", "-k", k16, "in", "out"}, 2, "unknown mode 'xts'"},
         {{"enc", "-c", "aes128", "-m", "ecb", "in", "out"}, 2, "the key (-k HEXKEY) is missing"},
