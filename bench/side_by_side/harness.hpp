@@ -1,0 +1,57 @@
+// The side-by-side benchmark: each row of the table is one piece of work done
+// through Quelvor's exported functions and the same work done through OpenSSL's
+// EVP interface, measured in the same run.
+//
+// A row is added with one call of add_row (rows.cpp) from two Sides. A Side
+// sets up its buffers, keys and handles and returns a Prepared: `op` does the
+// work once (it is what the timing loop calls), `output` reads back what the
+// first op wrote. Before anything is timed, every row runs each side's op once
+// and compares the two outputs: a row whose sides disagree (a wrong mode, a
+// wrong parameter, an export that is only a placeholder) is reported as such
+// and never timed.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qvbench {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Prepared {
+    std::function<void()> op;
+    // The bytes the first op wrote (empty when the op failed). A row whose
+    // output cannot match, such as random bytes, leaves it unset on both sides.
+    std::function<Bytes()> output;
+};
+
+using Side = std::function<Prepared()>;
+
+enum class Unit { bytes, calls };
+
+struct RowSpec {
+    std::string algorithm;   // "SHA-256", "HMAC-SHA-256", "AES-128-CBC encrypt"
+    std::string size;        // "16 KiB", "64 B", "10000 it, 32 B"
+    double work_per_op;      // bytes per op (Unit::bytes) or 1 (Unit::calls)
+    Unit unit = Unit::bytes;
+    double target = 1.0;     // the ratio ours / OpenSSL to reach
+    int threads = 1;         // threads running the op at once, each with its own Side
+};
+
+void add_row(const RowSpec& spec, Side ours, Side openssl);
+
+// A deterministic message of n bytes.
+Bytes message(std::size_t n);
+
+// Owns an OpenSSL (or any C) object and frees it with the given function.
+template <class T, void (*Free)(T*)>
+using Owned = std::unique_ptr<T, std::integral_constant<decltype(Free), Free>>;
+
+// Exits with a message when an OpenSSL set-up step fails; the benchmark
+// cannot compare anything then.
+void require(bool ok, const char* what);
+
+}  // namespace qvbench
