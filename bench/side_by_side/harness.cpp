@@ -164,6 +164,12 @@ void register_all(TableReporter& reporter) {
     }
 }
 
+bool all_rows_sound() {
+    for (const Row& row : rows())
+        if (!row.problem.empty()) return false;
+    return true;
+}
+
 }  // namespace qvbench
 
 int main(int argc, char** argv) {
@@ -173,5 +179,6 @@ int main(int argc, char** argv) {
     qvbench::register_all(reporter);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    // A row whose two sides disagree is a broken row: fail, so that CI notices.
+    return qvbench::all_rows_sound() ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "err/errors.hpp"
 #include "err/memory.hpp"
 #include "local/thread_block.hpp"
+#include "platform/cpu.hpp"
 #include "platform/platform.hpp"
 #include "rng/entropy.hpp"
 #include "rng/generator.hpp"
@@ -27,8 +28,10 @@ bool library_attach() {
     platform::clock_mark_load();
     (void)platform::module_path();
     if (!platform::tls_create(&thread_detach)) return false;
-    // Choose the fastest variant of each core once, before anything (the
-    // self-tests among them) computes with it.
+    // Probe the processor (and read QUELVOR_CPU) once, then choose the fastest
+    // variant of each core, before anything (the self-tests among them)
+    // computes with it.
+    (void)cpu_features();
     sha1_impl_select_best();
     sha256_impl_select_best();
     sha512_impl_select_best();

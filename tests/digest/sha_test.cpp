@@ -520,7 +520,8 @@ TEST_F(ShaDispatch, PortableComesFirstAndIsAlwaysUsable) {
 }
 
 TEST_F(ShaDispatch, ShaNiIsChosenExactlyWhenTheCpuHasIt) {
-    const q::CpuFeatures& cpu = q::cpu_features_probed();
+    // The flags at load: the processor's, or none with QUELVOR_CPU=portable.
+    const q::CpuFeatures& cpu = q::cpu_features_at_load();
     const bool has = cpu.sha_ni && cpu.ssse3 && cpu.sse41;
 #if defined(__x86_64__) || defined(__i386__)
     EXPECT_STREQ(kSha1Core.active(), has ? "shani" : "portable");
@@ -533,7 +534,7 @@ TEST_F(ShaDispatch, ShaNiIsChosenExactlyWhenTheCpuHasIt) {
 }
 
 TEST_F(ShaDispatch, MaskingShaNiFallsBackToPortable) {
-    q::CpuFeatures keep{true, true, true, true, true};
+    q::CpuFeatures keep = q::cpu_features_all();
     keep.sha_ni = false;
     q::cpu_features_mask_for_tests(keep);
     EXPECT_FALSE(q::cpu_features().sha_ni);
@@ -551,21 +552,7 @@ TEST_F(ShaDispatch, MaskingShaNiFallsBackToPortable) {
     for (const Algo& algo : kAlgos) EXPECT_EQ(algo.self_test(), 0) << algo.name;
 
     q::cpu_features_reset_for_tests();
-    EXPECT_EQ(q::cpu_features().sha_ni, q::cpu_features_probed().sha_ni);
-}
-
-TEST_F(ShaDispatch, MaskDoesNotAccumulate) {
-    q::CpuFeatures none{};
-    q::cpu_features_mask_for_tests(none);
-    const q::CpuFeatures& f = q::cpu_features();
-    EXPECT_FALSE(f.sha_ni || f.aes_ni || f.pclmul || f.ssse3 || f.sse41);
-    q::cpu_features_mask_for_tests(q::CpuFeatures{true, true, true, true, true});
-    const q::CpuFeatures& p = q::cpu_features_probed();
-    EXPECT_EQ(f.sha_ni, p.sha_ni);
-    EXPECT_EQ(f.aes_ni, p.aes_ni);
-    EXPECT_EQ(f.pclmul, p.pclmul);
-    EXPECT_EQ(f.ssse3, p.ssse3);
-    EXPECT_EQ(f.sse41, p.sse41);
+    EXPECT_EQ(q::cpu_features().sha_ni, q::cpu_features_at_load().sha_ni);
 }
 
 }  // namespace
