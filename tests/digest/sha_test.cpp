@@ -519,40 +519,56 @@ TEST_F(ShaDispatch, PortableComesFirstAndIsAlwaysUsable) {
     }
 }
 
-TEST_F(ShaDispatch, ShaNiIsChosenExactlyWhenTheCpuHasIt) {
+TEST_F(ShaDispatch, EachCoreRunsItsFastestVariantTheCpuHas) {
     // The flags at load: the processor's, or none with QUELVOR_CPU=portable.
     const q::CpuFeatures& cpu = q::cpu_features_at_load();
-    const bool has = cpu.sha_ni && cpu.ssse3 && cpu.sse41;
+    const bool shani = cpu.sha_ni && cpu.ssse3 && cpu.sse41;
+    const bool avx2 = cpu.avx2 && cpu.bmi1 && cpu.bmi2;
 #if defined(__x86_64__) || defined(__i386__)
-    EXPECT_STREQ(kSha1Core.active(), has ? "shani" : "portable");
-    EXPECT_STREQ(kSha256Core.active(), has ? "shani" : "portable");
+    EXPECT_STREQ(kSha1Core.active(), shani ? "shani" : "portable");
+    EXPECT_STREQ(kSha256Core.active(), shani ? "shani" : "portable");
+    EXPECT_STREQ(kSha512Core.active(), avx2 ? "avx2" : "portable");
 #else
-    EXPECT_FALSE(has);
+    EXPECT_FALSE(shani || avx2);
     EXPECT_STREQ(kSha1Core.active(), "portable");
-#endif
     EXPECT_STREQ(kSha512Core.active(), "portable");
+#endif
 }
 
-TEST_F(ShaDispatch, MaskingShaNiFallsBackToPortable) {
-    q::CpuFeatures keep = q::cpu_features_all();
-    keep.sha_ni = false;
-    q::cpu_features_mask_for_tests(keep);
-    EXPECT_FALSE(q::cpu_features().sha_ni);
-    for (const Core* core : {&kSha1Core, &kSha256Core}) {
-        core->select_best();
-        EXPECT_STREQ(core->active(), "portable") << core->name;
-        for (std::size_t v = 1; v < core->count(); ++v) {
-            EXPECT_FALSE(core->usable(v)) << core->name << " " << core->variant_name(v);
-            EXPECT_FALSE(core->select(v)) << core->name << " " << core->variant_name(v);
-            EXPECT_STREQ(core->active(), "portable") << core->name;
+// Masking any one feature a variant needs leaves that core on the portable
+// code, and the self-tests then pass on it.
+TEST_F(ShaDispatch, MaskingAFeatureAVariantNeedsFallsBackToPortable) {
+    struct Case {
+        const Core* core;
+        bool q::CpuFeatures::*feature;
+        const char* feature_name;
+    };
+    const Case cases[] = {
+        {&kSha1Core, &q::CpuFeatures::sha_ni, "sha_ni"},     {&kSha1Core, &q::CpuFeatures::sse41, "sse41"},
+        {&kSha256Core, &q::CpuFeatures::sha_ni, "sha_ni"},   {&kSha256Core, &q::CpuFeatures::ssse3, "ssse3"},
+        {&kSha512Core, &q::CpuFeatures::avx2, "avx2"},         {&kSha512Core, &q::CpuFeatures::bmi1, "bmi1"},
+        {&kSha512Core, &q::CpuFeatures::bmi2, "bmi2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.core->name) + " without " + c.feature_name);
+        q::CpuFeatures keep = q::cpu_features_all();
+        keep.*c.feature = false;
+        q::cpu_features_mask_for_tests(keep);
+        EXPECT_FALSE(q::cpu_features().*c.feature);
+        c.core->select_best();
+        EXPECT_STREQ(c.core->active(), "portable");
+        for (std::size_t v = 1; v < c.core->count(); ++v) {
+            EXPECT_FALSE(c.core->usable(v)) << c.core->variant_name(v);
+            EXPECT_FALSE(c.core->select(v)) << c.core->variant_name(v);
+            EXPECT_STREQ(c.core->active(), "portable");
         }
+        for (const Algo& algo : kAlgos) {
+            if (algo.core != c.core) continue;
+            EXPECT_EQ(algo.self_test(), 0) << algo.name;
+        }
+        q::cpu_features_reset_for_tests();
+        c.core->select_best();
     }
-    // The masked library still hashes correctly, and the self-tests pass on
-    // the portable code.
-    for (const Algo& algo : kAlgos) EXPECT_EQ(algo.self_test(), 0) << algo.name;
-
-    q::cpu_features_reset_for_tests();
-    EXPECT_EQ(q::cpu_features().sha_ni, q::cpu_features_at_load().sha_ni);
 }
 
 }  // namespace
