@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "digest/digest_kat.hpp"
+#include "digest/sum_order.hpp"
 #include "err/memory.hpp"
 
 namespace quelvor {
@@ -12,16 +13,15 @@ namespace {
 
 constexpr std::uint32_t rotl(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
-constexpr std::uint32_t md5_f(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & y) | (~x & z); }
-constexpr std::uint32_t md5_g(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & z) | (y & ~z); }
-constexpr std::uint32_t md5_h(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; }
-constexpr std::uint32_t md5_i(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (x | ~z); }
-
-// One step: a := b + ((a + f(b, c, d) + word + constant) <<< s).
-#define FF(a, b, c, d, w, s, t) a = b + rotl(a + md5_f(b, c, d) + (w) + (t), s)
-#define GG(a, b, c, d, w, s, t) a = b + rotl(a + md5_g(b, c, d) + (w) + (t), s)
-#define HH(a, b, c, d, w, s, t) a = b + rotl(a + md5_h(b, c, d) + (w) + (t), s)
-#define II(a, b, c, d, w, s, t) a = b + rotl(a + md5_i(b, c, d) + (w) + (t), s)
+// One step: a := b + ((a + f(b, c, d) + word + constant) <<< s). a, the word
+// and the constant are known long before b, which the step before has just
+// made, so they are added first and the part of f that needs b comes last:
+// in G only b & d depends on b (the two halves of the choice are disjoint, so
+// they add), in H only the last exclusive or.
+#define FF(a, b, c, d, w, s, t) a = b + rotl(settled(a + ((w) + (t))) + (d ^ (b & (c ^ d))), s)
+#define GG(a, b, c, d, w, s, t) a = b + rotl(settled(settled(a + ((w) + (t))) + (c & ~d)) + (b & d), s)
+#define HH(a, b, c, d, w, s, t) a = b + rotl(settled(a + ((w) + (t))) + (b ^ settled(c ^ d)), s)
+#define II(a, b, c, d, w, s, t) a = b + rotl(settled(a + ((w) + (t))) + (c ^ (b | ~d)), s)
 
 inline std::uint32_t load_le32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
