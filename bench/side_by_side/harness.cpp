@@ -108,21 +108,39 @@ public:
                 char buf[16];
                 std::snprintf(buf, sizeof buf, "%.2f", r);
                 ratio = buf;
-                if (r < row.spec.target) mark = "  below target";
+                if (r < row.spec.target) mark = "  below target";  // a target of 0 is never missed
             }
-            char target[16];
-            std::snprintf(target, sizeof target, "%.1f", row.spec.target);
-            std::printf("%-28s %-16s %12s %12s %-9s %7s %7s%s\n", row.spec.algorithm.c_str(),
-                        row.spec.size.c_str(), format_rate(row.best[0], row.spec.unit).c_str(),
+            char target[16] = "-";
+            if (row.spec.target > 0) std::snprintf(target, sizeof target, "%.1f", row.spec.target);
+            const std::string size =
+                row.spec.threads > 1 ? row.spec.size + ", " + std::to_string(row.spec.threads) + " thr" : row.spec.size;
+            std::printf("%-28s %-16s %12s %12s %-9s %7s %7s%s\n", row.spec.algorithm.c_str(), size.c_str(), format_rate(row.best[0], row.spec.unit).c_str(),
                         format_rate(row.best[1], row.spec.unit).c_str(), unit, ratio.c_str(), target,
                         mark.c_str());
         }
+        print_scaling();
         std::fflush(stdout);
     }
 
     void map_name(const std::string& name, std::size_t row, int side) { index_[name] = {row, side}; }
 
 private:
+    // Rows run on several threads at once, against our own one-thread rate.
+    void print_scaling() const {
+        for (const Row& row : rows()) {
+            if (row.spec.threads <= 1 || row.spec.scaling_target <= 0 || row.best[0] <= 0) continue;
+            for (const Row& base : rows()) {
+                if (base.spec.threads != 1 || base.spec.algorithm != row.spec.algorithm ||
+                    base.spec.size != row.spec.size || base.best[0] <= 0)
+                    continue;
+                const double r = row.best[0] / base.best[0];
+                std::printf("%s %s: ours on %d threads / ours on 1 thread = %.2f (target %.1f)%s\n",
+                            row.spec.algorithm.c_str(), row.spec.size.c_str(), row.spec.threads, r,
+                            row.spec.scaling_target, r < row.spec.scaling_target ? "  below target" : "");
+            }
+        }
+    }
+
     bool seen(const Row& row) const {
         return !row.problem.empty() || row.best[0] > 0 || row.best[1] > 0;
     }
@@ -154,7 +172,9 @@ void register_all(TableReporter& reporter) {
         Row& row = rows()[i];
         row.problem = cross_check(row);
         for (int side = 0; side < 2; ++side) {
-            const std::string name = row.spec.algorithm + " " + row.spec.size + "/" + kSideName[side];
+            const std::string name = row.spec.algorithm + " " + row.spec.size +
+                                     (row.spec.threads > 1 ? ", " + std::to_string(row.spec.threads) + " threads" : "") +
+                                     "/" + kSideName[side];
             reporter.map_name(name, i, side);
             auto* b = benchmark::RegisterBenchmark(name.c_str(), [i, side](benchmark::State& s) {
                 run_side(s, i, side);

@@ -37,8 +37,11 @@ struct RowSpec {
     std::string size;        // "16 KiB", "64 B", "10000 it, 32 B"
     double work_per_op;      // bytes per op (Unit::bytes) or 1 (Unit::calls)
     Unit unit = Unit::bytes;
-    double target = 1.0;     // the ratio ours / OpenSSL to reach
+    double target = 1.0;     // the ratio ours / OpenSSL to reach; 0: only reported
     int threads = 1;         // threads running the op at once, each with its own Side
+    // With threads > 1: the least ratio of our rate to that of the row of the
+    // same algorithm and size with one thread (0: none asked for).
+    double scaling_target = 0;
 };
 
 void add_row(const RowSpec& spec, Side ours, Side openssl);
