@@ -1,9 +1,5 @@
 // The WIPE_ exports: zeroing a buffer, and overwriting then deleting a file.
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,8 +9,6 @@
 #include "frame/frame.hpp"
 #include "platform/platform.hpp"
 #include "quelvor.h"
-
-static_assert(sizeof(off_t) == 8, "file sizes and offsets must be 64-bit");
 
 namespace quelvor {
 
@@ -78,12 +72,12 @@ struct FdIo {
     int fd;
 };
 
-bool fd_rewind(void* self) { return lseek(static_cast<FdIo*>(self)->fd, 0, SEEK_SET) == 0; }
+bool fd_rewind(void* self) { return platform::rewrite_rewind(static_cast<FdIo*>(self)->fd); }
 std::int64_t fd_write(void* self, const std::uint8_t* data, std::size_t n) {
-    return ::write(static_cast<FdIo*>(self)->fd, data, n);
+    return platform::rewrite_write(static_cast<FdIo*>(self)->fd, data, n);
 }
 std::int64_t fd_read(void* self, std::uint8_t* data, std::size_t n) {
-    return ::read(static_cast<FdIo*>(self)->fd, data, n);
+    return platform::rewrite_read(static_cast<FdIo*>(self)->fd, data, n);
 }
 bool fd_commit(void* self) { return platform::file_commit(static_cast<FdIo*>(self)->fd); }
 
@@ -115,13 +109,13 @@ std::int32_t wipe_overwrite(const WipeIo& io, std::int64_t size, std::uint32_t s
 }
 
 std::int32_t wipe_descriptor(int fd) {
-    struct stat st{};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return OPEN_ERROR;
-    if (st.st_size == 0) return 0;
+    std::int64_t size = 0;
+    if (fd < 0 || !platform::rewrite_size(fd, &size)) return OPEN_ERROR;
+    if (size == 0) return 0;
     const std::uint32_t seed = static_cast<std::uint32_t>(platform::calendar_seconds()) ^ platform::ms_since_load();
     FdIo self{fd};
     const WipeIo io{&self, fd_rewind, fd_write, fd_read, fd_commit};
-    return wipe_overwrite(io, static_cast<std::int64_t>(st.st_size), seed);
+    return wipe_overwrite(io, size, seed);
 }
 
 }  // namespace quelvor
@@ -142,18 +136,14 @@ QV_API std::int32_t WIPE_Data(void* data, std::int32_t length) noexcept {
 QV_API std::int32_t WIPE_File(const char* file_name, std::uint32_t /*options*/) noexcept {
     return frame_record_any([&]() -> std::int32_t {
         if (!file_name) return NULL_ERROR;
-        // Never create the file; do not wait on a device or pipe that is about
-        // to be refused. A symbolic link is followed: its target's data is
-        // overwritten and the link removed.
-        int fd;
-        do {
-            fd = open(file_name, O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        } while (fd < 0 && errno == EINTR);
+        // Never create the file. A symbolic link is followed: its target's data
+        // is overwritten and the link removed.
+        const int fd = platform::rewrite_open(file_name);
         if (fd < 0) return OPEN_ERROR;
         const std::int32_t result = wipe_descriptor(fd);
-        close(fd);
+        platform::rewrite_close(fd);
         if (result != 0) return result;
-        return unlink(file_name) == 0 ? 0 : WIPE_ERROR;
+        return platform::file_remove(file_name) ? 0 : WIPE_ERROR;
     });
 }
 

@@ -21,9 +21,10 @@ inline constexpr std::uint32_t kEventIntegrityFailed = 0xC0001F41;
 inline constexpr std::uint32_t kEventHealthCheckFailed = 0xC0001F42;
 inline constexpr std::uint32_t kEventMemory = 0xC000029A;
 
-// Reports a failure that cannot be returned to a caller: the system log, the
-// error log file "apierr.log" and a message on standard error, as the options
-// allow. Never fails visibly; the caller decides whether the process goes on.
+// Reports a failure that cannot be returned to a caller: the system's event
+// log, the error log file "apierr.log" and a message to the person running the
+// program (a message box, or standard error), as the options allow. Never
+// fails visibly; the caller decides whether the process goes on.
 void report_fatal(const char* message, std::uint32_t event_code);
 
 // report_fatal, then the normal process exit with status 1 (exit handlers run).

@@ -1,5 +1,5 @@
-// The fatal report: system log, the error log file "apierr.log", and a message
-// for the person at the terminal, each as the options allow.
+// The fatal report: the system's event log, the error log file "apierr.log",
+// and a message for the person running the program, each as the options allow.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,8 +25,8 @@ bool log_path(char* out, std::size_t n, const platform::Options& opt) {
         const std::size_t len = std::strlen(opt.error_log_dir);
         if (len + 2 > sizeof dir) return false;
         std::memcpy(dir, opt.error_log_dir, len + 1);
-        if (dir[len - 1] != '/') {
-            dir[len] = '/';
+        if (dir[len - 1] != platform::kDirSeparator) {
+            dir[len] = platform::kDirSeparator;
             dir[len + 1] = '\0';
         }
     }
@@ -37,7 +37,7 @@ bool log_path(char* out, std::size_t n, const platform::Options& opt) {
 void append_log(const char* message, std::uint32_t event_code, const platform::Options& opt) {
     char path[platform::kPathMax];
     if (!log_path(path, sizeof path, opt)) return;
-    std::FILE* f = std::fopen(path, "ae");
+    std::FILE* f = platform::log_open_append(path);
     if (!f) return;
     char when[25];
     platform::local_time_text(when);

@@ -1,11 +1,6 @@
-// Load and unload of the library, and the end of a calling thread.
-//
-// The loader runs library_attach from an ELF constructor and library_detach
-// from the destructor. A thread's block is made at its first call that needs
-// one; the thread-local slot's destructor runs the thread-detach steps.
-#include <cstdlib>
-#include <mutex>
-
+// Load and unload of the library, and the end of a calling thread. The
+// platform's entry point (src/platform/*/entry.cpp) calls these when the
+// library is loaded and unloaded and when a thread that used it ends.
 #include "digest/sha1.hpp"
 #include "digest/sha256.hpp"
 #include "digest/sha512.hpp"
@@ -25,6 +20,7 @@ void thread_detach(void* tls_value) {
 }
 
 bool library_attach() {
+    platform::lock_create();
     platform::clock_mark_load();
     (void)platform::module_path();
     if (!platform::tls_create(&thread_detach)) return false;
@@ -56,23 +52,7 @@ void library_detach() {
     // The blocks of threads that are still alive are freed only where no such
     // thread can still be inside the library.
     if (!platform::threads_outlive_unload()) registry_release_all();
+    platform::lock_delete();
 }
-
-void library_attach_once() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!platform::tls_ready() && !library_attach()) std::exit(1);
-    });
-}
-
-namespace {
-
-// A failed load cannot be refused from an ELF constructor as a DLL would;
-// the library reports (where the step calls for it) and ends the process.
-[[gnu::constructor]] void on_load() { library_attach_once(); }
-
-[[gnu::destructor]] void on_unload() { library_detach(); }
-
-}  // namespace
 
 }  // namespace quelvor

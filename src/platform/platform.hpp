@@ -1,10 +1,14 @@
 // The thin layer between the library and the operating system. Everything the
-// library needs from the host goes through these functions, so that another
-// platform only has to provide this directory.
+// library needs from the host goes through these functions. Each platform has
+// its own directory beside this header (posix/, windows/) with the same set of
+// definitions, and the build compiles exactly one of them; nothing outside
+// src/platform knows which.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+#include "platform_limits.hpp"
 
 namespace quelvor::platform {
 
@@ -23,6 +27,9 @@ bool tls_ready();
 bool threads_outlive_unload();
 
 // ---- The library lock: one process-wide mutex. ----
+// Made at load before anything takes it, and deleted as the last unload step.
+void lock_create();
+void lock_delete();
 void lock_acquire();
 void lock_release();
 class LockGuard {
@@ -34,12 +41,13 @@ public:
 };
 
 // ---- Module and executable paths. ----
-// Longest path the platform accepts, NUL included.
-inline constexpr std::size_t kPathMax = 4096;
+// kPathMax, the longest path the platform's file names take (NUL included),
+// and kDirSeparator, the character that ends a directory in a path, come from
+// the platform directory's own platform_limits.hpp.
 // Full path of the file the library was loaded from (empty when unknown).
 const char* module_path();
-// Directory of the running executable with its trailing '/'; false when unknown
-// or when it does not fit in n bytes.
+// Directory of the running executable with its trailing separator; false when
+// unknown or when it does not fit in n bytes.
 bool executable_dir(char* out, std::size_t n);
 
 // ---- Options read at every fatal report (nothing cached). ----
@@ -49,13 +57,14 @@ struct Options {
     char error_log_dir[kPathMax];  // empty: the executable's directory
     bool error_log_dir_invalid;    // a directory was given but cannot be used
 };
-// Reads the settings file (QUELVOR_OPTIONS, else /etc/quelvor/options).
-// Missing files, missing values or garbage leave the defaults: 0, 0, "".
+// Reads the options where the platform keeps them. A missing store, missing
+// values or values of the wrong kind leave the defaults: 0, 0, "".
 Options options_read();
-// Parses settings text of "Name=value" lines into *out (defaults first).
-void options_parse(const char* text, std::size_t n, Options* out);
 
 // ---- Reports to the person running the program. ----
+// Opens the error log for appending, creating it, in text mode: every '\n'
+// written reaches the file as the platform's line end. nullptr on failure.
+std::FILE* log_open_append(const char* path);
 void event_log(std::uint32_t event_code, const char* message);
 void message_box(const char* message);
 
@@ -74,7 +83,11 @@ void local_time_text(char out[25]);
 void clock_mark_load();
 
 // ---- Files. ----
-// Opens a file for reading by this process while others may read and write it.
+// Opens a file for reading in binary mode while others may read and write it;
+// nullptr when it cannot be opened. A directory is not a file that opens.
+std::FILE* input_open(const char* name);
+
+// An input file read through input_open.
 // text: CR LF pairs are delivered as LF and a 0x1A byte ends the input.
 class InputFile {
 public:
@@ -89,13 +102,21 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    bool refill();
+
     std::FILE* file_ = nullptr;
     bool text_ = false;
     bool failed_ = false;
     bool ended_ = false;
+    // Text mode reads ahead, so that a CR can see the byte after it.
+    std::uint8_t ahead_[4096];
+    std::size_t ahead_pos_ = 0, ahead_len_ = 0;
 };
 
-// Creates (or truncates) a file for writing in binary mode, buffered.
+// Creates (or truncates) a file for writing in binary mode; nullptr on failure.
+std::FILE* output_open(const char* name);
+
+// A file written through output_open, buffered.
 class OutputFile {
 public:
     explicit OutputFile(const char* name);
@@ -115,11 +136,23 @@ private:
 // Deletes a file; true when it is gone afterwards (a missing file counts).
 bool file_remove(const char* name);
 
-// True when both names exist and denote one file, through links too (on this
-// platform: the same device and inode). A file function checks this before it
+// True when both names exist and denote one file, through links too (the same
+// device and inode, or volume and file index). A file function checks this before it
 // deletes or truncates its output, so that no call destroys its own input.
 bool same_file(const char* a, const char* b);
 
+// A file overwritten in place, through a descriptor of the runtime.
+// rewrite_open: an existing file for reading and writing in binary mode, never
+// created, not waiting on a device; -1 when it cannot be opened.
+int rewrite_open(const char* name);
+// The size of the open file when it is a regular file; false otherwise or
+// when its status is unavailable.
+bool rewrite_size(int fd, std::int64_t* size);
+bool rewrite_rewind(int fd);
+// Like write(2) and read(2): the byte count, or -1 with errno set.
+std::int64_t rewrite_write(int fd, const std::uint8_t* data, std::size_t n);
+std::int64_t rewrite_read(int fd, std::uint8_t* data, std::size_t n);
+void rewrite_close(int fd);
 // Commits a file's written data to the disk.
 bool file_commit(int fd);
 

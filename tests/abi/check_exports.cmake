@@ -1,16 +1,7 @@
-# cmake -DNM=nm -DLIB=libquelvor.so -DHEADER=quelvor.h -P check_exports.cmake
-file(READ ${HEADER} header)
-string(REGEX MATCHALL "QV_API[ \t\n]+[A-Za-z0-9_]+[ \t\n*]+([A-Za-z_][A-Za-z0-9_]*)\\(" decls "${header}")
-set(declared "")
-foreach(d ${decls})
-  string(REGEX REPLACE ".*[ \t\n*]([A-Za-z_][A-Za-z0-9_]*)\\($" "\\1" name "${d}")
-  list(APPEND declared ${name})
-endforeach()
-list(SORT declared)
+# cmake -DNM=nm -DLIB=libquelvor.so -DHEADER=quelvor.h -DEXPORTS_MODULE=cmake/exports.cmake -P check_exports.cmake
+include(${EXPORTS_MODULE})
+quelvor_header_exports(${HEADER} declared)
 list(LENGTH declared ndeclared)
-if(ndeclared EQUAL 0)
-  message(FATAL_ERROR "no exports found in ${HEADER}")
-endif()
 
 execute_process(COMMAND ${NM} -D --defined-only ${LIB} OUTPUT_VARIABLE nm_out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

@@ -4,6 +4,7 @@ find_program(QUELVOR_NM NAMES nm REQUIRED)
 add_test(NAME abi.exports
   COMMAND ${CMAKE_COMMAND}
     -DNM=${QUELVOR_NM} -DLIB=$<TARGET_FILE:quelvor> -DHEADER=${CMAKE_SOURCE_DIR}/include/quelvor.h
+    -DEXPORTS_MODULE=${CMAKE_SOURCE_DIR}/cmake/exports.cmake
     -P ${CMAKE_CURRENT_SOURCE_DIR}/abi/check_exports.cmake)
 set_tests_properties(abi.exports PROPERTIES LABELS abi)
 

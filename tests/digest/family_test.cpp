@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "quelvor.h"
+#include "support/os.hpp"
 #include "support/vec_file.hpp"
 
 namespace {
@@ -276,10 +277,16 @@ TEST_P(DigestFamily, FileErrorsLeaveTheOutputUntouched) {
     std::string out = out_buffer();
     EXPECT_EQ(f.file_hex_hash(out.data(), dir.file("missing").c_str(), "b"), OPEN_ERROR);
     EXPECT_EQ(out, out_buffer());
-    // A directory opens but cannot be read.
-    EXPECT_EQ(f.file_hex_hash(out.data(), dir.path().c_str(), "b"), READ_ERROR);
-    EXPECT_EQ(f.file_hex_hash(out.data(), dir.path().c_str(), "t"), READ_ERROR);
+    // A directory is not a file that opens.
+    EXPECT_EQ(f.file_hex_hash(out.data(), dir.path().c_str(), "b"), OPEN_ERROR);
+    EXPECT_EQ(f.file_hex_hash(out.data(), dir.path().c_str(), "t"), OPEN_ERROR);
     EXPECT_EQ(out, out_buffer());
+    const std::string unreadable = qvtest::unreadable_file();
+    if (!unreadable.empty()) {
+        EXPECT_EQ(f.file_hex_hash(out.data(), unreadable.c_str(), "b"), READ_ERROR);
+        EXPECT_EQ(f.file_hex_hash(out.data(), unreadable.c_str(), "t"), READ_ERROR);
+        EXPECT_EQ(out, out_buffer());
+    }
 }
 
 TEST_P(DigestFamily, HmacOfPublishedCase2AndLongKey) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "quelvor.h"
+#include "support/os.hpp"
 #include "support/vec_file.hpp"
 
 namespace {
@@ -311,14 +312,30 @@ TEST(HashFile, TextOptionReadsCrLfAsLf) {
 // A file that opens but cannot be read (a directory) is a read error, never
 // the digest of what was read before the failure.
 TEST(HashFile, ReadErrorIsReported) {
+    const std::string unreadable = qvtest::unreadable_file();
+    if (unreadable.empty()) GTEST_SKIP() << "no file here opens and then fails to read";
+    Bytes raw(20, 0xEE);
+    std::string hex(41, 'x');
+    for (std::uint32_t mode : {0u, static_cast<std::uint32_t>(OPT_FILE_TEXT)}) {
+        EXPECT_EQ(HASH_File(raw.data(), 20, unreadable.c_str(), mode), -READ_ERROR);
+        EXPECT_EQ(API_ErrorCode(), READ_ERROR);
+        EXPECT_EQ(HASH_HexFromFile(hex.data(), 40, unreadable.c_str(), mode), -READ_ERROR);
+        EXPECT_EQ(API_ErrorCode(), READ_ERROR);
+    }
+    EXPECT_EQ(raw, Bytes(20, 0xEE));
+    EXPECT_EQ(hex, std::string(41, 'x'));
+}
+
+// A directory is not a file: it does not open, in either mode.
+TEST(HashFile, DirectoryIsAnOpenError) {
     qvtest::TempDir dir;
     Bytes raw(20, 0xEE);
     std::string hex(41, 'x');
     for (std::uint32_t mode : {0u, static_cast<std::uint32_t>(OPT_FILE_TEXT)}) {
-        EXPECT_EQ(HASH_File(raw.data(), 20, dir.path().c_str(), mode), -READ_ERROR);
-        EXPECT_EQ(API_ErrorCode(), READ_ERROR);
-        EXPECT_EQ(HASH_HexFromFile(hex.data(), 40, dir.path().c_str(), mode), -READ_ERROR);
-        EXPECT_EQ(API_ErrorCode(), READ_ERROR);
+        EXPECT_EQ(HASH_File(raw.data(), 20, dir.path().c_str(), mode), -OPEN_ERROR);
+        EXPECT_EQ(API_ErrorCode(), OPEN_ERROR);
+        EXPECT_EQ(HASH_HexFromFile(hex.data(), 40, dir.path().c_str(), mode), -OPEN_ERROR);
+        EXPECT_EQ(API_ErrorCode(), OPEN_ERROR);
     }
     EXPECT_EQ(raw, Bytes(20, 0xEE));
     EXPECT_EQ(hex, std::string(41, 'x'));

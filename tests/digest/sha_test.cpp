@@ -2,7 +2,6 @@
 // over every compression variant this CPU runs, incremental feeding,
 // truncation, wiping, bit counts and the run-time choice of the variant.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +18,7 @@
 #include "digest/sha512.hpp"
 #include "platform/cpu.hpp"
 #include "support/digest_session.hpp"
+#include "support/os.hpp"
 #include "support/vec_file.hpp"
 
 namespace {
@@ -489,13 +489,12 @@ TEST(ShaLongMessage, MoreThanTwoToThe32BitsInOneCall) {
             SCOPED_TRACE(std::string(algo.name) + " with the " + algo.core->active() + " compression");
             const auto n = static_cast<std::size_t>(r.number("Zeros"));
             ASSERT_GE(n, std::size_t{1} << 29);
-            // Untouched anonymous pages read as zeros and take no memory.
-            void* zeros = mmap(nullptr, n, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            ASSERT_NE(zeros, MAP_FAILED);
+            const void* zeros = qvtest::map_zero_pages(n);
+            ASSERT_NE(zeros, nullptr);
             auto s = algo.start();
             s->add(zeros, n);
             EXPECT_EQ(to_hex(s->finish()), r.text("Out")) << r.where();
-            munmap(zeros, n);
+            qvtest::release_zero_pages(zeros, n);
         }
     }
     EXPECT_EQ(records, 2);  // SHA-1 and SHA-256

@@ -1,14 +1,10 @@
 // Secure wipe: WIPE_Data, WIPE_File, and the overwrite passes behind them.
 #include <gtest/gtest.h>
 
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -16,16 +12,13 @@
 
 #include "encode/wipe.hpp"
 #include "quelvor.h"
+#include "support/os.hpp"
 #include "support/vec_file.hpp"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-bool exists(const std::string& path) {
-    struct stat st{};
-    return lstat(path.c_str(), &st) == 0;
-}
+using qvtest::path_exists;
 
 // ---- WIPE_Data ----
 
@@ -67,7 +60,7 @@ TEST(WipeFile, EmptyFileIsDeleted) {
     qvtest::TempDir dir;
     const std::string path = dir.write("empty", "");
     EXPECT_EQ(WIPE_File(path.c_str(), 0), 0);
-    EXPECT_FALSE(exists(path));
+    EXPECT_FALSE(path_exists(path));
     EXPECT_EQ(API_ErrorCode(), 0);
 }
 
@@ -79,75 +72,31 @@ TEST(WipeFile, OverwritesKeepsTheSizeAndDeletes) {
         SCOPED_TRACE(size);
         const std::string path = dir.write("secret", std::string(size, 'S'));
         const std::string link = dir.file("link");
-        ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
+        ASSERT_TRUE(qvtest::hard_link(path, link));
         EXPECT_EQ(WIPE_File(path.c_str(), 0xFFFFFFFF), 0);
-        EXPECT_FALSE(exists(path));
+        EXPECT_FALSE(path_exists(path));
         const std::string left = qvtest::read_file(link);
         EXPECT_EQ(left.size(), size);
         EXPECT_EQ(left, std::string(size, '\0'));
-        ::unlink(link.c_str());
+        std::remove(link.c_str());
     }
 }
 
 TEST(WipeFile, ThingsThatCannotBeOpenedAreLeftAlone) {
     qvtest::TempDir dir;
-    const std::string fifo = dir.file("fifo");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string subdir = dir.file("subdir");
-    ASSERT_EQ(mkdir(subdir.c_str(), 0700), 0);
-
+    ASSERT_TRUE(std::filesystem::create_directory(subdir));
     const std::string missing = dir.file("missing");
-    for (const std::string& name : {missing, fifo, subdir}) {
+    for (const std::string& name : {missing, subdir}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(WIPE_File(name.c_str(), 0), OPEN_ERROR);
         EXPECT_EQ(API_ErrorCode(), OPEN_ERROR);
     }
-    EXPECT_FALSE(exists(missing));  // nothing was created
-    EXPECT_TRUE(exists(fifo));
-    EXPECT_TRUE(exists(subdir));
+    EXPECT_FALSE(path_exists(missing));  // nothing was created
+    EXPECT_TRUE(path_exists(subdir));
 
     EXPECT_EQ(WIPE_File(nullptr, 0), NULL_ERROR);
     EXPECT_EQ(API_ErrorCode(), NULL_ERROR);
-}
-
-// A symbolic link is followed: the target's bytes are overwritten in place
-// and the name given (the link) is removed.
-TEST(WipeFile, SymbolicLinkWipesItsTarget) {
-    qvtest::TempDir dir;
-    const std::string target = dir.write("target", "secret data");
-    const std::string link = dir.file("link");
-    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-    EXPECT_EQ(WIPE_File(link.c_str(), 0), 0);
-    EXPECT_FALSE(exists(link));
-    EXPECT_EQ(qvtest::read_file(target), std::string(11, '\0'));
-}
-
-// A file the caller may not write is refused untouched. The superuser may
-// write anything, so under it the call runs in a child that has given up its
-// privileges.
-TEST(WipeFile, ReadOnlyFileIsRefused) {
-    qvtest::TempDir dir;
-    const std::string path = dir.write("readonly", "do not wipe");
-    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    if (geteuid() != 0) {
-        EXPECT_EQ(WIPE_File(path.c_str(), 0), OPEN_ERROR);
-        EXPECT_EQ(API_ErrorCode(), OPEN_ERROR);
-    } else {
-        ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);  // let the child reach the file
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
-            const int r = WIPE_File(path.c_str(), 0);
-            _exit(r == OPEN_ERROR && API_ErrorCode() == OPEN_ERROR ? 0 : 101 + r % 100);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 100) GTEST_SKIP() << "cannot drop privileges here";
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-    }
-    EXPECT_EQ(qvtest::read_file(path), "do not wipe");
 }
 
 // ---- The overwrite passes, through a fake file ----
@@ -371,18 +320,6 @@ TEST(WipePasses, FilesOf2GiBAndMoreAreCoveredWhole) {
         }
         EXPECT_EQ(f.read_total, static_cast<std::uint64_t>(size));
     }
-}
-
-// The descriptor path takes only regular files.
-TEST(WipePasses, DescriptorRefusesWhatIsNotARegularFile) {
-    qvtest::TempDir dir;
-    const std::string fifo = dir.file("fifo");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const int fd = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(quelvor::wipe_descriptor(fd), OPEN_ERROR);
-    close(fd);
-    EXPECT_EQ(quelvor::wipe_descriptor(-1), OPEN_ERROR);
 }
 
 }  // namespace

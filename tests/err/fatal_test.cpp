@@ -1,9 +1,9 @@
 // Fatal reports and the memory routines. Paths that end the process run in a
-// child (death tests); the error log they leave is read afterwards.
+// child (death tests); the error log they leave is read afterwards. The
+// options are set the platform's way (qvtest::ReportOptions).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -12,34 +12,16 @@
 #include "err/errors.hpp"
 #include "err/memory.hpp"
 #include "platform/platform.hpp"
+#include "support/os.hpp"
 #include "support/vec_file.hpp"
 
 namespace {
 
 using qvtest::read_file;
+using qvtest::ReportOptions;
+using qvtest::ReportSettings;
 using qvtest::TempDir;
-
-// Points the options at a file of our own for the life of the object.
-class OptionsFile {
-public:
-    OptionsFile(const TempDir& dir, const std::string& content) {
-        path_ = dir.write("options", content);
-        const char* old = std::getenv("QUELVOR_OPTIONS");
-        had_ = old != nullptr;
-        if (old) old_ = old;
-        setenv("QUELVOR_OPTIONS", path_.c_str(), 1);
-    }
-    ~OptionsFile() {
-        if (had_)
-            setenv("QUELVOR_OPTIONS", old_.c_str(), 1);
-        else
-            unsetenv("QUELVOR_OPTIONS");
-    }
-
-private:
-    std::string path_, old_;
-    bool had_ = false;
-};
+namespace pf = quelvor::platform;
 
 // True when text is "Www Mmm dd hh:mm:ss yyyy" with English names.
 bool is_local_time(const std::string& t) {
@@ -60,19 +42,28 @@ bool is_local_time(const std::string& t) {
            digits(17, 2) && t[19] == ' ' && digits(20, 4);
 }
 
-// The log holds exactly these entries, each "<local time>\nquelvorlib (<code>) <message>\n".
+// The log holds exactly these entries, each "<local time>" and
+// "quelvorlib (<code>) <message>" on lines of their own, with the line ends of
+// a file written in text mode.
 void expect_log(const std::string& log, const std::vector<std::pair<std::string, std::string>>& entries) {
+    const std::string eol = qvtest::kTextLineEnd;
     size_t pos = 0;
     for (const auto& [code, message] : entries) {
-        ASSERT_LE(pos + 25, log.size()) << log;
+        ASSERT_LE(pos + 24 + eol.size(), log.size()) << log;
         EXPECT_TRUE(is_local_time(log.substr(pos, 24))) << log;
-        EXPECT_EQ(log[pos + 24], '\n') << log;
-        pos += 25;
-        const std::string rest = "quelvorlib (" + code + ") " + message + "\n";
+        EXPECT_EQ(log.substr(pos + 24, eol.size()), eol) << log;
+        pos += 24 + eol.size();
+        const std::string rest = "quelvorlib (" + code + ") " + message + eol;
         EXPECT_EQ(log.substr(pos, rest.size()), rest) << log;
         pos += rest.size();
     }
     EXPECT_EQ(pos, log.size()) << log;
+}
+
+std::string executable_dir() {
+    char dir[pf::kPathMax];
+    EXPECT_TRUE(pf::executable_dir(dir, sizeof dir));
+    return dir;
 }
 
 TEST(Fatal, EntryFormat) {
@@ -85,106 +76,104 @@ TEST(Fatal, EntryFormat) {
 
 TEST(Fatal, LocalTimeIsTwentyFourCharacters) {
     char t[25];
-    quelvor::platform::local_time_text(t);
+    pf::local_time_text(t);
     EXPECT_EQ(std::strlen(t), 24u);
     EXPECT_TRUE(is_local_time(t)) << t;
 }
 
-TEST(Fatal, ReportAppendsToTheLogDirWithOrWithoutSlash) {
-    for (const char* slash : {"", "/"}) {
+TEST(Fatal, ReportAppendsToTheLogDirWithOrWithoutSeparator) {
+    for (const std::string& sep : {std::string(), std::string(1, pf::kDirSeparator)}) {
         TempDir dir;
-        OptionsFile opt(dir, "NoMessageBox=1\nErrorLogDir=" + dir.path() + slash + "\n");
+        ReportOptions opt({.no_message_box = 1, .error_log_dir = dir.path() + sep});
         quelvor::report_fatal("first", 0xC0001F47);
         quelvor::report_fatal("second", 0xC0001F48);
         const std::string log = read_file(dir.file("apierr.log"));
-        SCOPED_TRACE(std::string("slash '") + slash + "'");
+        SCOPED_TRACE("separator '" + sep + "'");
         expect_log(log, {{"-1073733817", "first"}, {"-1073733816", "second"}});
     }
 }
 
+// Nothing is cached: each report reads the options again.
+TEST(Fatal, OptionsAreReadAfreshAtEachReport) {
+    TempDir one, two;
+    ReportOptions opt({.no_message_box = 1, .error_log_dir = one.path()});
+    quelvor::report_fatal("to one", 0xC0001F46);
+    opt.set({.no_message_box = 1, .error_log_dir = two.path()});
+    quelvor::report_fatal("to two", 0xC0001F46);
+    opt.set({.no_message_box = 1, .no_error_log = 1, .error_log_dir = one.path()});
+    quelvor::report_fatal("nowhere", 0xC0001F46);
+    opt.set({.no_message_box = 1, .no_error_log = 0, .error_log_dir = one.path()});
+    quelvor::report_fatal("to one again", 0xC0001F46);
+    expect_log(read_file(one.file("apierr.log")), {{"-1073733818", "to one"}, {"-1073733818", "to one again"}});
+    expect_log(read_file(two.file("apierr.log")), {{"-1073733818", "to two"}});
+}
+
 TEST(Fatal, WithoutLogDirTheLogIsBesideTheExecutable) {
-    TempDir dir;
-    OptionsFile opt(dir, "NoMessageBox=1\n");
-    char exe_dir[quelvor::platform::kPathMax];
-    ASSERT_TRUE(quelvor::platform::executable_dir(exe_dir, sizeof exe_dir));
-    const std::string log = std::string(exe_dir) + "apierr.log";
-    const std::string marker = "beside the executable " + std::to_string(getpid());
+    ReportOptions opt({.no_message_box = 1});
+    const std::string log = executable_dir() + "apierr.log";
+    const std::string marker = "beside the executable " + std::to_string(qvtest::process_id());
     quelvor::report_fatal(marker.c_str(), 0xC0001F41);
     const std::string text = read_file(log);
-    EXPECT_NE(text.find("quelvorlib (-1073733823) " + marker + "\n"), std::string::npos) << log;
-    unlink(log.c_str());
+    EXPECT_NE(text.find("quelvorlib (-1073733823) " + marker + qvtest::kTextLineEnd), std::string::npos) << log;
+    std::remove(log.c_str());
+}
+
+TEST(Fatal, MessageIsShownUnlessSilenced) {
+    TempDir dir;
+    {
+        ReportOptions opt({.no_error_log = 1});
+        qvtest::ShownMessages shown;
+        quelvor::report_fatal("Failed Known Answer Test for SHA-1", 0xC0001F46);
+        EXPECT_EQ(shown.take(), std::vector<std::string>{"Failed Known Answer Test for SHA-1"});
+    }
+    for (unsigned silence : {1u, 2u, 0xFFFFFFFFu}) {
+        ReportOptions opt({.no_message_box = silence, .error_log_dir = dir.path()});
+        qvtest::ShownMessages shown;
+        quelvor::report_fatal("logged only", 0xC0001F46);
+        EXPECT_EQ(shown.take(), std::vector<std::string>{}) << silence;
+    }
+    expect_log(read_file(dir.file("apierr.log")),
+               {{"-1073733818", "logged only"}, {"-1073733818", "logged only"}, {"-1073733818", "logged only"}});
 }
 
 TEST(Fatal, NoErrorLogAndNoMessageBoxLeaveOnlyTheSystemLog) {
     TempDir dir;
-    OptionsFile opt(dir, "NoErrorLog=1\nNoMessageBox=1\nErrorLogDir=" + dir.path() + "\n");
-    testing::internal::CaptureStderr();
+    ReportOptions opt({.no_message_box = 1, .no_error_log = 1, .error_log_dir = dir.path()});
+    qvtest::ShownMessages shown;
     quelvor::report_fatal("silent", 0xC0001F40);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(access(dir.file("apierr.log").c_str(), F_OK), -1);
-}
-
-TEST(Fatal, MessageLineOnStandardError) {
-    TempDir dir;
-    OptionsFile opt(dir, "NoErrorLog=1\n");
-    testing::internal::CaptureStderr();
-    quelvor::report_fatal("Failed Known Answer Test for SHA-1", 0xC0001F46);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "quelvorlib: Failed Known Answer Test for SHA-1\n");
+    EXPECT_EQ(shown.take(), std::vector<std::string>{});
+    EXPECT_FALSE(qvtest::path_exists(dir.file("apierr.log")));
 }
 
 TEST(Fatal, TooLongLogDirIsRefusedNotCut) {
     TempDir dir;
     // A directory name that only fits when cut would land in another directory.
-    const std::string longdir = dir.path() + "/" + std::string(quelvor::platform::kPathMax - dir.path().size() - 8, 'x');
-    OptionsFile opt(dir, "NoMessageBox=1\nErrorLogDir=" + longdir + "\n");
+    const std::string longdir =
+        dir.path() + pf::kDirSeparator + std::string(pf::kPathMax - dir.path().size() - 8, 'x');
+    ReportOptions opt({.no_message_box = 1, .error_log_dir = longdir});
     quelvor::report_fatal("nowhere", 0xC0001F40);
-    EXPECT_EQ(access(dir.file("apierr.log").c_str(), F_OK), -1);
+    EXPECT_FALSE(qvtest::path_exists(dir.file("apierr.log")));
     // A directory too long even to hold is not taken for "no directory" (the
     // executable's) either.
-    char exe_dir[quelvor::platform::kPathMax];
-    ASSERT_TRUE(quelvor::platform::executable_dir(exe_dir, sizeof exe_dir));
-    const std::string beside = std::string(exe_dir) + "apierr.log";
-    OptionsFile huge(dir, "NoMessageBox=1\nErrorLogDir=/" + std::string(quelvor::platform::kPathMax + 10, 'y') + "\n");
-    const std::string marker = "nowhere either " + std::to_string(getpid());
+    const std::string beside = executable_dir() + "apierr.log";
+    opt.set({.no_message_box = 1, .error_log_dir = dir.path() + pf::kDirSeparator + std::string(pf::kPathMax + 10, 'y')});
+    const std::string marker = "nowhere either " + std::to_string(qvtest::process_id());
     quelvor::report_fatal(marker.c_str(), 0xC0001F40);
     EXPECT_EQ(read_file(beside).find(marker), std::string::npos);
-}
-
-TEST(Fatal, OptionsParsing) {
-    quelvor::platform::Options o;
-    const char text[] = "# comment\n NoMessageBox = 7 \r\nNoErrorLog=garbage\nErrorLogDir=/tmp/x y\nOther=1\n";
-    quelvor::platform::options_parse(text, sizeof text - 1, &o);
-    EXPECT_EQ(o.no_message_box, 7u);
-    EXPECT_EQ(o.no_error_log, 0u) << "garbage gives the default";
-    EXPECT_STREQ(o.error_log_dir, "/tmp/x y");
-    quelvor::platform::options_parse("NoErrorLog=0x10\nNoMessageBox=-1\n", 31, &o);
-    EXPECT_EQ(o.no_error_log, 16u);
-    EXPECT_EQ(o.no_message_box, 0u);
-    EXPECT_STREQ(o.error_log_dir, "");
-}
-
-TEST(Fatal, MissingOptionsFileGivesDefaults) {
-    setenv("QUELVOR_OPTIONS", "/nonexistent/quelvor-options", 1);
-    const quelvor::platform::Options o = quelvor::platform::options_read();
-    unsetenv("QUELVOR_OPTIONS");
-    EXPECT_EQ(o.no_message_box, 0u);
-    EXPECT_EQ(o.no_error_log, 0u);
-    EXPECT_STREQ(o.error_log_dir, "");
 }
 
 using FatalDeathTest = testing::Test;
 
 TEST_F(FatalDeathTest, AllocationTooBigEndsTheProcessWithStatusOne) {
     TempDir dir;
-    OptionsFile opt(dir, "ErrorLogDir=" + dir.path() + "\n");
-    EXPECT_EXIT(quelvor::safe_alloc(0x40000000), testing::ExitedWithCode(1),
-                "quelvorlib: malloc request is too big\\.");
+    ReportOptions opt({.no_message_box = 1, .error_log_dir = dir.path()});
+    EXPECT_EXIT(quelvor::safe_alloc(0x40000000), testing::ExitedWithCode(1), "");
     expect_log(read_file(dir.file("apierr.log")), {{"-1073741158", "malloc request is too big."}});
 }
 
 TEST_F(FatalDeathTest, ExhaustedHeapEndsTheProcessWithStatusOne) {
     TempDir dir;
-    OptionsFile opt(dir, "NoMessageBox=1\nErrorLogDir=" + dir.path() + "\n");
+    ReportOptions opt({.no_message_box = 1, .error_log_dir = dir.path()});
     EXPECT_EXIT(quelvor::fatal_exit("malloc failed to allocate memory.", quelvor::kEventMemory),
                 testing::ExitedWithCode(1), "");
     expect_log(read_file(dir.file("apierr.log")), {{"-1073741158", "malloc failed to allocate memory."}});

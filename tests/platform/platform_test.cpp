@@ -54,13 +54,11 @@ TEST(InputFile, MissingFileAndDirectory) {
     EXPECT_FALSE(missing.is_open());
     pf::InputFile none(nullptr, false);
     EXPECT_FALSE(none.is_open());
+    // A directory does not open as an input file (and so cannot pass for an
+    // empty one).
     qvtest::TempDir dir;
     pf::InputFile d(dir.path().c_str(), false);
-    if (d.is_open()) {
-        uint8_t b[16];
-        EXPECT_EQ(d.read(b, sizeof b), 0u);
-        EXPECT_TRUE(d.failed()) << "reading a directory is a read error, not an empty file";
-    }
+    EXPECT_FALSE(d.is_open());
 }
 
 TEST(Clocks, SystemTimeIsSince1601) {
@@ -71,11 +69,10 @@ TEST(Clocks, SystemTimeIsSince1601) {
     EXPECT_LE(a, pf::ms_since_load());
 }
 
-TEST(Paths, ExecutableDirEndsWithSlash) {
+TEST(Paths, ExecutableDirEndsWithTheSeparator) {
     char dir[pf::kPathMax];
     ASSERT_TRUE(pf::executable_dir(dir, sizeof dir));
-    EXPECT_EQ(dir[0], '/');
-    EXPECT_EQ(dir[std::strlen(dir) - 1], '/');
+    EXPECT_EQ(dir[std::strlen(dir) - 1], pf::kDirSeparator);
     char tiny[4];
     EXPECT_FALSE(pf::executable_dir(tiny, sizeof tiny));
     EXPECT_NE(std::strlen(pf::module_path()), 0u);

@@ -1,5 +1,7 @@
 #include "support/vec_file.hpp"
 
+#include "support/os.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -113,11 +115,7 @@ std::string to_hex(const std::uint8_t* data, std::size_t n, bool upper) {
     return s;
 }
 
-TempDir::TempDir() {
-    std::string templ = (std::filesystem::temp_directory_path() / "quelvor-test-XXXXXX").string();
-    if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = templ;
-}
+TempDir::TempDir() : path_(make_temp_dir()) {}
 
 TempDir::~TempDir() {
     std::error_code ec;

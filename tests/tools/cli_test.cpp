@@ -2,20 +2,14 @@
 // directory, with its standard input, output, error and exit status checked.
 #include <gtest/gtest.h>
 
+#include "support/os.hpp"
 #include "support/vec_file.hpp"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -25,10 +19,7 @@ struct Result {
     std::string err;
 };
 
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
+using qvtest::path_exists;
 
 // Deterministic bytes of every value, for binary round trips.
 std::string noise(std::size_t n, std::uint32_t seed) {
@@ -58,33 +49,15 @@ protected:
                const char* stdout_path = nullptr) {
         const std::string in = dir.write(".stdin", input);
         const std::string out = dir.file(".stdout"), err = dir.file(".stderr");
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 1, stdout_path ? stdout_path : out.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addchdir_np(&fa, dir.path().c_str());
-        std::vector<std::string> words = {QUELVOR_TOOL_PATH};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
         Result r;
-        const int rc = posix_spawn(&pid, QUELVOR_TOOL_PATH, &fa, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&fa);
-        if (rc != 0) {
+        r.status = qvtest::run_program(QUELVOR_TOOL_PATH, args, dir.path(), in, stdout_path ? stdout_path : out, err);
+        if (r.status < 0) {
             ADD_FAILURE() << "cannot start " << QUELVOR_TOOL_PATH;
             return r;
         }
-        int ws = 0;
-        while (waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
-        }
-        r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
         if (!stdout_path) r.out = qvtest::read_file(out);
         r.err = qvtest::read_file(err);
-        for (const std::string& f : {in, out, err}) ::unlink(f.c_str());
+        for (const std::string& f : {in, out, err}) std::remove(f.c_str());
         return r;
     }
 
@@ -261,14 +234,18 @@ TEST_F(Cli, InputAndOutputFailures) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "quelvor: missing.bin: Cannot open input file (OPEN_ERROR)\n");
 
-    ::mkdir(dir.file("folder").c_str(), 0700);
+    // A directory is no input file.
+    std::filesystem::create_directory(dir.file("folder"));
     r = run({"b64", "folder"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "quelvor: folder: File read error (READ_ERROR)\n");
+    EXPECT_EQ(r.err, "quelvor: folder: Cannot open input file (OPEN_ERROR)\n");
 
-    r = run({"hex"}, "abc", "/dev/full");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "quelvor: standard output: File write error (WRITE_ERROR)\n");
+    const std::string full = qvtest::full_device();
+    if (!full.empty()) {
+        r = run({"hex"}, "abc", full.c_str());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "quelvor: standard output: File write error (WRITE_ERROR)\n");
+    }
 }
 
 // ---- CRC ----------------------------------------------------------------
@@ -350,7 +327,7 @@ TEST_F(Cli, InflateRefusesBadFiles) {
         const Result r = run({"inflate", c.name, "out.bin"});
         EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.name << ": " << r.err;
-        EXPECT_FALSE(exists(dir.file("out.bin"))) << c.name << " left an output file";
+        EXPECT_FALSE(path_exists(dir.file("out.bin"))) << c.name << " left an output file";
     }
 }
 
@@ -365,7 +342,7 @@ TEST_F(Cli, DeflateArguments) {
     const Result missing = run({"deflate", "nope.bin", "out.qvz"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "quelvor: nope.bin: Cannot open input file (OPEN_ERROR)\n");
-    EXPECT_FALSE(exists(dir.file("out.qvz")));
+    EXPECT_FALSE(path_exists(dir.file("out.qvz")));
 }
 
 // ---- wipe ---------------------------------------------------------------
@@ -376,15 +353,15 @@ TEST_F(Cli, WipeDeletesFiles) {
     Result r = run({"wipe", "secret1", "secret2"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_FALSE(exists(dir.file("secret1")));
-    EXPECT_FALSE(exists(dir.file("secret2")));
+    EXPECT_FALSE(path_exists(dir.file("secret1")));
+    EXPECT_FALSE(path_exists(dir.file("secret2")));
 
     write("secret3", "x");
     r = run({"wipe", "nothere", "secret3"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "quelvor: nothere: Cannot open input file (OPEN_ERROR)\n");
-    EXPECT_FALSE(exists(dir.file("secret3")));
-    EXPECT_FALSE(exists(dir.file("nothere")));
+    EXPECT_FALSE(path_exists(dir.file("secret3")));
+    EXPECT_FALSE(path_exists(dir.file("nothere")));
 }
 
 // ---- hash, hmac, kdf ----------------------------------------------------

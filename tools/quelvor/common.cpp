@@ -1,11 +1,9 @@
 // Command-line parsing, error texts and whole-file input and output.
 #include "tool.hpp"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "os.hpp"
 
 namespace qvtool {
 
@@ -177,21 +175,19 @@ InputReader::InputReader(std::string name) : name_(std::move(name)) {}
 
 InputReader::~InputReader() {
     wipe(bytes_.data(), bytes_.size());
-    if (owns_fd_) ::close(fd_);
+    if (owns_fd_) os_close(fd_);
 }
 
 int32_t InputReader::open() {
     if (fd_ >= 0) return SUCCESS_NO_ERROR;
     if (name_ == "-") {
-        fd_ = STDIN_FILENO;
+        fd_ = kStdinFd;
     } else {
-        fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+        fd_ = os_open_input(name_.c_str());
         if (fd_ < 0) return OPEN_ERROR;
         owns_fd_ = true;
     }
-    struct stat st {};
-    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        file_size_ = static_cast<std::uint64_t>(st.st_size);
+    file_size_ = os_regular_size(fd_);
     return SUCCESS_NO_ERROR;
 }
 
@@ -210,9 +206,8 @@ int32_t InputReader::read() {
             wipe(buf.data(), used);
             buf.swap(bigger);
         }
-        const ssize_t n = ::read(fd_, buf.data() + used, buf.size() - used);
+        const std::int64_t n = os_read(fd_, buf.data() + used, buf.size() - used);
         if (n < 0) {
-            if (errno == EINTR) continue;
             wipe(buf.data(), used);
             return READ_ERROR;
         }
@@ -229,17 +224,17 @@ int32_t InputReader::read() {
 OutputWriter::OutputWriter(std::string name) : name_(std::move(name)) {}
 
 OutputWriter::~OutputWriter() {
-    if (owns_fd_ && fd_ >= 0) ::close(fd_);
-    if (owns_fd_ && !committed_) ::unlink(name_.c_str());
+    if (owns_fd_ && fd_ >= 0) os_close(fd_);
+    if (owns_fd_ && !committed_) os_remove(name_.c_str());
 }
 
 int32_t OutputWriter::open() {
     if (name_ == "-") {
         std::fflush(stdout);
-        fd_ = STDOUT_FILENO;
+        fd_ = kStdoutFd;
         return SUCCESS_NO_ERROR;
     }
-    fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fd_ = os_open_output(name_.c_str());
     if (fd_ < 0) return CREATE_ERROR;
     owns_fd_ = true;
     return SUCCESS_NO_ERROR;
@@ -248,11 +243,8 @@ int32_t OutputWriter::open() {
 int32_t OutputWriter::write(const void* data, std::size_t length) {
     const auto* p = static_cast<const unsigned char*>(data);
     while (length > 0) {
-        const ssize_t n = ::write(fd_, p, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return WRITE_ERROR;
-        }
+        const std::int64_t n = os_write(fd_, p, length);
+        if (n < 0) return WRITE_ERROR;
         p += n;
         length -= static_cast<std::size_t>(n);
     }
@@ -261,7 +253,7 @@ int32_t OutputWriter::write(const void* data, std::size_t length) {
 
 int32_t OutputWriter::commit() {
     if (owns_fd_) {
-        const int rc = ::close(fd_);
+        const int rc = os_close(fd_);
         fd_ = -1;
         if (rc != 0) return WRITE_ERROR;
     }

@@ -1,9 +1,9 @@
 // deflate and inflate: zlib compression of whole files in the tool's own
 // small container, which records the original length for inflating.
+#include "os.hpp"
 #include "tool.hpp"
 
 #include <cstring>
-#include <sys/stat.h>
 
 namespace qvtool {
 
@@ -78,9 +78,7 @@ namespace {
 // The output may not be the input: it is truncated before being written.
 bool same_file(const std::string& a, const std::string& b) {
     if (a == "-" || b == "-") return false;
-    struct stat sa {}, sb {};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    return os_same_file(a, b);
 }
 
 int convert(const Command& self, const Args& args, bool compress) {

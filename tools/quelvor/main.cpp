@@ -3,6 +3,7 @@
 // Each subcommand lives in a file of its own and defines a Command; the list
 // below is the dispatch table. A new subcommand is a new file and one entry in
 // QUELVOR_COMMANDS.
+#include "os.hpp"
 #include "tool.hpp"
 
 #include <cstring>
@@ -91,4 +92,7 @@ int tool_main(int argc, char** argv) {
 
 }  // namespace qvtool
 
-int main(int argc, char** argv) { return qvtool::tool_main(argc, argv); }
+int main(int argc, char** argv) {
+    qvtool::os_prepare_stdio();
+    return qvtool::tool_main(argc, argv);
+}

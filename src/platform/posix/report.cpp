@@ -18,6 +18,8 @@ void event_log(std::uint32_t event_code, const char* message) {
     closelog();
 }
 
+std::FILE* log_open_append(const char* path) { return std::fopen(path, "ae"); }
+
 void message_box(const char* message) {
     // Nothing waits: a library must not block a program that has no one at the terminal.
     std::fprintf(stderr, "quelvorlib: %s\n", message);

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/platform.hpp"
+#include "platform/posix/options.hpp"
 
 namespace quelvor::platform {
 

@@ -38,6 +38,11 @@ void tls_set(void* value) {
     if (g_key_valid) pthread_setspecific(g_key, value);
 }
 
+// The mutex is initialised statically and never destroyed: at exit() other
+// threads may still be about to take it.
+void lock_create() {}
+void lock_delete() {}
+
 void lock_acquire() { pthread_mutex_lock(&g_lock); }
 void lock_release() { pthread_mutex_unlock(&g_lock); }
 
