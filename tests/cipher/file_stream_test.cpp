@@ -8,6 +8,7 @@
 
 #include "cipher/aes.hpp"
 #include "cipher/modes.hpp"
+#include "support/os.hpp"
 #include "support/vec_file.hpp"
 
 namespace {
@@ -130,11 +131,12 @@ TEST_F(FileStream, DecryptionErrors) {
     EXPECT_EQ(qvtest::read_file(dir.file("out")), "");
 }
 
-// A failing read is an error, never the end of the data: a directory opens for
-// reading here but every read of it fails.
+// A failing read is an error, never the end of the data.
 TEST_F(FileStream, ReadErrorIsReported) {
+    const std::string unreadable = qvtest::unreadable_file();
+    if (unreadable.empty()) GTEST_SKIP() << "no file here opens and then fails to read";
     for (std::uint32_t encrypt : {1u, 0u})
-        for (std::int32_t mode : {kModeCbc, kModeCtr}) EXPECT_EQ(stream(mode, encrypt, dir.path()), READ_ERROR);
+        for (std::int32_t mode : {kModeCbc, kModeCtr}) EXPECT_EQ(stream(mode, encrypt, unreadable), READ_ERROR);
 }
 
 TEST_F(FileStream, WriteErrorIsReported) {
@@ -143,8 +145,10 @@ TEST_F(FileStream, WriteErrorIsReported) {
         AesContext ctx;
         ASSERT_EQ(aes_init(ctx, kModeCtr, kKey.data(), kKey.size(), kIv.data(), encrypt), 0);
         platform::InputFile input(in.c_str(), false);
-        platform::OutputFile out("/dev/full");
-        if (!out.is_open()) GTEST_SKIP() << "no /dev/full here";
+        const std::string full = qvtest::full_device();
+        if (full.empty()) GTEST_SKIP() << "no device here that is always full";
+        platform::OutputFile out(full.c_str());
+        if (!out.is_open()) GTEST_SKIP() << "cannot open " << full;
         const std::int32_t rc = encrypt ? file_encrypt_stream(ctx, input, out, aes_transform, kAesBlock)
                                         : file_decrypt_stream(ctx, input, out, aes_transform, kAesBlock);
         const bool closed = out.close();
