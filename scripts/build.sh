@@ -3,11 +3,32 @@
 #   scripts/build.sh demo   install what is missing, build, run the tool on its sample data
 #   scripts/build.sh test   install what is missing, build, run the whole test suite
 # BUILD_DIR (default: build) and extra CMake arguments through CMAKE_ARGS.
+#
+# QUELVOR_TARGET=windows: the 64-bit Windows build (quelvorlib.dll, quelvor.exe)
+# cross-compiled with mingw-w64 into build-windows/, run under Wine in a fresh
+# Wine prefix inside the build directory.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$here/build}
+target=${QUELVOR_TARGET:-linux}
 
-packages=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev)
+case "$target" in
+    linux)
+        build=${BUILD_DIR:-$here/build}
+        packages=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev)
+        ;;
+    windows)
+        build=${BUILD_DIR:-$here/build-windows}
+        # zlib1g-dev names the zlib release the Linux build uses; dpkg-dev
+        # unpacks its source package; googletest installs GoogleTest's sources.
+        packages=(cmake ninja-build make g++-mingw-w64-x86-64 wine wine64 googletest zlib1g-dev dpkg-dev)
+        ;;
+    *)
+        echo "QUELVOR_TARGET must be linux or windows, not '$target'" >&2
+        exit 2
+        ;;
+esac
+
+case "$build" in /*) ;; *) build=$PWD/$build ;; esac
 
 install_missing() {
     local missing=()
@@ -22,28 +43,82 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 }
 
+# zlib for the Windows build: the source package of the release the Linux
+# build links, fetched through a source list of our own (the system's apt
+# configuration stays as it is) and built statically with the cross compiler.
+windows_zlib() {
+    local dir=$build/zlib
+    local version
+    version=$(dpkg-query -W -f='${source:Version}' zlib1g-dev)
+    if [ -f "$dir/install/lib/libz.a" ] && [ "$(cat "$dir/version" 2>/dev/null)" = "$version" ]; then
+        return 0
+    fi
+    echo "== zlib $version for Windows, from Debian's source package"
+    rm -rf "$dir"
+    mkdir -p "$dir/apt/lists/partial" "$dir/apt/cache/archives/partial" "$dir/apt/sources.list.d" "$dir/src"
+    local uri suite keyring
+    uri=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
+    uri=${uri:-http://deb.debian.org/debian}
+    suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+    echo "deb-src [signed-by=$keyring] $uri $suite main" > "$dir/apt/sources.list"
+    local opts=(-o "Dir::Etc::SourceList=$dir/apt/sources.list" -o "Dir::Etc::SourceParts=$dir/apt/sources.list.d"
+                -o "Dir::State::Lists=$dir/apt/lists" -o "Dir::Cache=$dir/apt/cache" -o "Debug::NoLocking=1")
+    apt-get "${opts[@]}" -q update
+    (cd "$dir/src" && apt-get "${opts[@]}" -q source "zlib=$version")
+    local tree
+    tree=$(find "$dir/src" -mindepth 1 -maxdepth 1 -type d -name 'zlib-*' | head -n 1)
+    # The library's own sources, as zlib's makefiles list them.
+    mkdir -p "$dir/obj" "$dir/install/lib" "$dir/install/include"
+    local objs=() f
+    for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees \
+             uncompr zutil; do
+        x86_64-w64-mingw32-gcc -O2 -D_LARGEFILE64_SOURCE=1 -c "$tree/$f.c" -o "$dir/obj/$f.o"
+        objs+=("$dir/obj/$f.o")
+    done
+    x86_64-w64-mingw32-ar rcs "$dir/install/lib/libz.a" "${objs[@]}"
+    cp "$tree/zlib.h" "$tree/zconf.h" "$dir/install/include/"
+    echo "$version" > "$dir/version"
+}
+
 configure_and_build() {
+    local extra=()
+    if [ "$target" = windows ]; then
+        windows_zlib
+        extra=(-DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake"
+               -DZLIB_LIBRARY="$build/zlib/install/lib/libz.a" -DZLIB_INCLUDE_DIR="$build/zlib/install/include")
+    fi
     # shellcheck disable=SC2086
-    cmake -S "$here" -B "$build" -G Ninja ${CMAKE_ARGS:-}
+    cmake -S "$here" -B "$build" -G Ninja "${extra[@]}" ${CMAKE_ARGS:-}
     cmake --build "$build" -j "$(nproc)"
 }
+
+# Stops the Wine prefix's server at the end, whatever happened.
+stop_wine() { "$here/scripts/wine-prefix" "$build/wineprefix" stop || true; }
 
 case "${1:-}" in
     demo)
         install_missing
         configure_and_build
-        "$build/quelvor" demo
+        if [ "$target" = windows ]; then
+            trap stop_wine EXIT
+            "$here/scripts/wine-prefix" "$build/wineprefix" create
+            "$here/scripts/wine-run" "$build/wineprefix" "$build/quelvor.exe" demo
+        else
+            "$build/quelvor" demo
+        fi
         ;;
     test)
         install_missing
         configure_and_build
+        [ "$target" = windows ] && trap stop_wine EXIT
         ctest --test-dir "$build" --output-on-failure -j "$(nproc)" ${CTEST_ARGS:-}
         ;;
     deps)
         install_missing
         ;;
     *)
-        echo "usage: $0 demo|test|deps" >&2
+        echo "usage: [QUELVOR_TARGET=windows] $0 demo|test|deps" >&2
         exit 2
         ;;
 esac

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "err/errors.hpp"
+#include "platform/platform.hpp"
 
 namespace quelvor {
 
@@ -20,9 +21,9 @@ void safe_free(void* p) { std::free(p); }
 
 void* wipe_bytes(void* p, std::size_t n) {
     if (n == 0) return p;
-    // explicit_bzero is a store the optimiser must keep even when the memory is
-    // released right afterwards.
-    explicit_bzero(p, n);
+    // A store the optimiser must keep even when the memory is released right
+    // afterwards.
+    platform::secure_zero(p, n);
     return p;
 }
 

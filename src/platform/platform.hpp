@@ -7,10 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 #include "platform_limits.hpp"
 
 namespace quelvor::platform {
+
+// ---- Memory. ----
+// Overwrites n bytes with zeros in a way the compiler may not drop.
+void secure_zero(void* p, std::size_t n);
 
 // ---- Thread-local storage: one slot holding the calling thread's block. ----
 // on_thread_exit runs at the end of every thread whose slot is set.
@@ -81,6 +86,8 @@ std::int64_t calendar_seconds();
 void local_time_text(char out[25]);
 // Called once at load so ms_since_load has its origin.
 void clock_mark_load();
+// Formats a broken-down time as local_time_text does (for the platform forms).
+void local_time_format(const std::tm& t, char out[25]);
 
 // ---- Files. ----
 // Opens a file for reading in binary mode while others may read and write it;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/platform.hpp"
 #include "support/vec_file.hpp"
@@ -88,20 +89,24 @@ TEST(SameFile, NamesOfOneFileThroughLinks) {
     qvtest::TempDir dir;
     const std::string a = dir.write("a", "one"), b = dir.write("b", "one");
     fs::create_hard_link(a, dir.file("hard"));
-    fs::create_symlink(a, dir.file("soft"));
     fs::create_directory(dir.file("sub"));
-    const struct {
+    struct Case {
         std::string x, y;
         bool same;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {a, a, true},
         {a, dir.file("hard"), true},
-        {dir.file("soft"), a, true},
         {dir.file("sub/../a"), a, true},
         {a, b, false},           // equal contents are not the same file
         {a, dir.file("missing"), false},
         {dir.file("missing"), dir.file("missing"), false},
     };
+    // Symbolic links where the system lets us make one (Windows asks for a
+    // privilege, and Wine has none).
+    std::error_code ec;
+    fs::create_symlink(a, dir.file("soft"), ec);
+    if (!ec) cases.push_back({dir.file("soft"), a, true});
     for (const auto& c : cases) EXPECT_EQ(pf::same_file(c.x.c_str(), c.y.c_str()), c.same) << c.x << " / " << c.y;
     EXPECT_FALSE(pf::same_file(nullptr, a.c_str()));
 }

@@ -34,15 +34,10 @@ std::uint32_t ms_since_load() { return static_cast<std::uint32_t>(monotonic_ms()
 std::int64_t calendar_seconds() { return static_cast<std::int64_t>(::time(nullptr)); }
 
 void local_time_text(char out[25]) {
-    static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const time_t now = ::time(nullptr);
     tm t{};
     localtime_r(&now, &t);
-    // English names whatever the locale; the day of the month as two digits.
-    std::snprintf(out, 25, "%s %s %02d %02d:%02d:%02d %04d", kDays[t.tm_wday % 7], kMonths[t.tm_mon % 12],
-                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, (t.tm_year + 1900) % 10000);
+    local_time_format(t, out);
 }
 
 }  // namespace quelvor::platform
