@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "quelvor.h"
+#include "support/os.hpp"
 #include "support/vec_file.hpp"
 
 namespace {
@@ -374,9 +375,15 @@ TEST(AesFamilies, FileErrorsLeaveNoOutput) {
     EXPECT_FALSE(fs::exists(out));
     EXPECT_EQ(AES128_File(out.c_str(), empty.c_str(), k.data(), 0, "CTR", iv.data()), 0);
     EXPECT_EQ(qvtest::read_file(out), "");
-    // A directory as input reads as an error, not as an empty file.
-    EXPECT_EQ(AES128_File(out.c_str(), dir.path().c_str(), k.data(), 1, "CBC", iv.data()), READ_ERROR);
+    // A directory is no input file; a read that fails is an error, not the
+    // end of an input.
+    EXPECT_EQ(AES128_File(out.c_str(), dir.path().c_str(), k.data(), 1, "CBC", iv.data()), OPEN_ERROR);
     EXPECT_FALSE(fs::exists(out));
+    const std::string unreadable = qvtest::unreadable_file();
+    if (!unreadable.empty()) {
+        EXPECT_EQ(AES128_File(out.c_str(), unreadable.c_str(), k.data(), 1, "CBC", iv.data()), READ_ERROR);
+        EXPECT_FALSE(fs::exists(out));
+    }
 }
 
 // The output may not name the input, by any path: the same name, a hard link,

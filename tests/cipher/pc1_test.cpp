@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "quelvor.h"
+#include "support/os.hpp"
 #include "support/vec_file.hpp"
 
 namespace {
@@ -204,12 +205,17 @@ TEST(Pc1File, Errors) {
         {out.c_str(), in.c_str(), nullptr, 5, NULL_ERROR},
         {out.c_str(), missing.c_str(), kFileKey, 5, OPEN_ERROR},
         {no_dir.c_str(), in.c_str(), kFileKey, 5, CREATE_ERROR},
-        // A directory opens but cannot be read: a read error, not an empty input.
-        {out.c_str(), dir.path().c_str(), kFileKey, 5, READ_ERROR},
+        // A directory is no input file.
+        {out.c_str(), dir.path().c_str(), kFileKey, 5, OPEN_ERROR},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PC1_File(c.out, c.in, c.key, c.key_length), c.expect)
             << (c.in ? c.in : "(null)") << " -> " << (c.out ? c.out : "(null)") << " key " << c.key_length;
+    // A read that fails is an error, not the end of the input.
+    const std::string unreadable = qvtest::unreadable_file();
+    if (!unreadable.empty()) {
+        EXPECT_EQ(PC1_File(out.c_str(), unreadable.c_str(), kFileKey, 5), READ_ERROR);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "quelvor.h"
+#include "support/os.hpp"
 #include "support/vec_file.hpp"
 
 namespace {
@@ -291,7 +292,12 @@ TEST_F(AesVariableFile, DecryptionOfBadInput) {
         EXPECT_EQ(AES_File(dec.c_str(), in.c_str(), key.data(), 128, 128, 0, "ECB", nullptr), c.want) << c.what;
         EXPECT_EQ(qvtest::read_file(dec), c.output) << c.what;
     }
-    EXPECT_EQ(AES_File(dec.c_str(), dir.path().c_str(), key.data(), 128, 128, 1, "ECB", nullptr), READ_ERROR);
+    EXPECT_EQ(AES_File(dec.c_str(), dir.path().c_str(), key.data(), 128, 128, 1, "ECB", nullptr), OPEN_ERROR);
+    // A read that fails is an error, not the end of the input.
+    const std::string unreadable = qvtest::unreadable_file();
+    if (!unreadable.empty()) {
+        EXPECT_EQ(AES_File(dec.c_str(), unreadable.c_str(), key.data(), 128, 128, 1, "ECB", nullptr), READ_ERROR);
+    }
 }
 
 TEST_F(AesVariableFile, ArgumentErrors) {

@@ -602,7 +602,7 @@ TEST_F(Cli, Pc1Arguments) {
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
     EXPECT_EQ(read("in"), "some data");
-    EXPECT_FALSE(exists(dir.file("out")));
+    EXPECT_FALSE(path_exists(dir.file("out")));
 }
 
 // ---- random generation ----------------------------------------------------

@@ -1,0 +1,73 @@
+// Low-level files with byte-range locks for the seed files, through the C
+// runtime. _locking's locks belong to the open file, so they keep out other
+// threads of this process as well as other processes; _LK_LOCK makes ten
+// attempts one second apart before it gives up.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/locking.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdio>
+
+#include "platform/platform.hpp"
+#include "platform/windows/win.hpp"
+
+namespace quelvor::platform {
+
+namespace {
+
+unsigned chunk(std::size_t n) { return static_cast<unsigned>(n < INT_MAX ? n : INT_MAX); }
+
+// _locking works from the current position: the locked range starts at 0.
+bool lock_from_start(int fd, int mode, std::uint32_t n) {
+    if (_lseeki64(fd, 0, SEEK_SET) != 0) return false;
+    return _locking(fd, mode, static_cast<long>(n)) == 0;
+}
+
+}  // namespace
+
+int fd_open_rw(const char* name) { return _open(name, _O_RDWR | _O_BINARY | _O_NOINHERIT); }
+
+int fd_create_rw(const char* name) {
+    return _open(name, _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+
+bool fd_lock(int fd, std::uint32_t n) { return lock_from_start(fd, _LK_LOCK, n); }
+
+void fd_unlock(int fd, std::uint32_t n) { (void)lock_from_start(fd, _LK_UNLCK, n); }
+
+bool fd_truncate(int fd) { return _chsize_s(fd, 0) == 0; }
+
+bool fd_rewind(int fd) { return _lseeki64(fd, 0, SEEK_SET) == 0; }
+
+std::int64_t fd_read(int fd, void* out, std::size_t n) {
+    auto* p = static_cast<std::uint8_t*>(out);
+    std::size_t done = 0;
+    while (done < n) {
+        const int got = _read(fd, p + done, chunk(n - done));
+        if (got < 0) return done ? static_cast<std::int64_t>(done) : -1;
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+std::int64_t fd_write(int fd, const void* data, std::size_t n) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    std::size_t done = 0;
+    while (done < n) {
+        const int put = _write(fd, p + done, chunk(n - done));
+        if (put <= 0) return done ? static_cast<std::int64_t>(done) : -1;
+        done += static_cast<std::size_t>(put);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+void fd_close(int fd) {
+    if (fd >= 0) _close(fd);
+}
+
+void sleep_ms(std::uint32_t ms) { Sleep(ms); }
+
+}  // namespace quelvor::platform
