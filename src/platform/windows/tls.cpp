@@ -12,7 +12,16 @@ namespace {
 
 std::atomic<DWORD> g_index{TLS_OUT_OF_INDEXES};
 CRITICAL_SECTION g_lock;
-bool g_lock_made = false;
+INIT_ONCE g_lock_once = INIT_ONCE_STATIC_INIT;
+
+BOOL CALLBACK make_lock(PINIT_ONCE, PVOID, PVOID*) {
+    InitializeCriticalSection(&g_lock);
+    return TRUE;
+}
+
+// The lock exists from its first use on, even before the load steps (a
+// program that links the library statically may reach it first).
+void ensure_lock() { InitOnceExecuteOnce(&g_lock_once, make_lock, nullptr, nullptr); }
 
 }  // namespace
 
@@ -51,19 +60,19 @@ void tls_set(void* value) {
     if (index != TLS_OUT_OF_INDEXES) TlsSetValue(index, value);
 }
 
-void lock_create() {
-    if (g_lock_made) return;
-    InitializeCriticalSection(&g_lock);
-    g_lock_made = true;
-}
+void lock_create() { ensure_lock(); }
 
+// The last unload step, when no other thread can take the lock any more.
 void lock_delete() {
-    if (!g_lock_made) return;
-    g_lock_made = false;
+    ensure_lock();
     DeleteCriticalSection(&g_lock);
+    g_lock_once = INIT_ONCE_STATIC_INIT;
 }
 
-void lock_acquire() { EnterCriticalSection(&g_lock); }
+void lock_acquire() {
+    ensure_lock();
+    EnterCriticalSection(&g_lock);
+}
 void lock_release() { LeaveCriticalSection(&g_lock); }
 
 }  // namespace quelvor::platform
