@@ -20,6 +20,7 @@ struct Result {
 };
 
 using qvtest::path_exists;
+bool exists(const std::string& path) { return path_exists(path); }
 
 // Deterministic bytes of every value, for binary round trips.
 std::string noise(std::size_t n, std::uint32_t seed) {
@@ -327,7 +328,7 @@ TEST_F(Cli, InflateRefusesBadFiles) {
         const Result r = run({"inflate", c.name, "out.bin"});
         EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.name << ": " << r.err;
-        EXPECT_FALSE(path_exists(dir.file("out.bin"))) << c.name << " left an output file";
+        EXPECT_FALSE(exists(dir.file("out.bin"))) << c.name << " left an output file";
     }
 }
 
@@ -342,7 +343,7 @@ TEST_F(Cli, DeflateArguments) {
     const Result missing = run({"deflate", "nope.bin", "out.qvz"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "quelvor: nope.bin: Cannot open input file (OPEN_ERROR)\n");
-    EXPECT_FALSE(path_exists(dir.file("out.qvz")));
+    EXPECT_FALSE(exists(dir.file("out.qvz")));
 }
 
 // ---- wipe ---------------------------------------------------------------
@@ -353,15 +354,15 @@ TEST_F(Cli, WipeDeletesFiles) {
     Result r = run({"wipe", "secret1", "secret2"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_FALSE(path_exists(dir.file("secret1")));
-    EXPECT_FALSE(path_exists(dir.file("secret2")));
+    EXPECT_FALSE(exists(dir.file("secret1")));
+    EXPECT_FALSE(exists(dir.file("secret2")));
 
     write("secret3", "x");
     r = run({"wipe", "nothere", "secret3"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "quelvor: nothere: Cannot open input file (OPEN_ERROR)\n");
-    EXPECT_FALSE(path_exists(dir.file("secret3")));
-    EXPECT_FALSE(path_exists(dir.file("nothere")));
+    EXPECT_FALSE(exists(dir.file("secret3")));
+    EXPECT_FALSE(exists(dir.file("nothere")));
 }
 
 // ---- hash, hmac, kdf ----------------------------------------------------
@@ -602,7 +603,7 @@ TEST_F(Cli, Pc1Arguments) {
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
     EXPECT_EQ(read("in"), "some data");
-    EXPECT_FALSE(path_exists(dir.file("out")));
+    EXPECT_FALSE(exists(dir.file("out")));
 }
 
 // ---- random generation ----------------------------------------------------
