@@ -122,7 +122,8 @@ TEST_F(FileStream, DecryptionErrors) {
         {"good padding in a held chunk", ecb_file("p7", std::string(4096 - 16, 'a') + std::string(16, '\x10')), 0},
     };
     for (const auto& c : cases) {
-        const std::string in = c.content.size() > 0 && c.content[0] == '/' ? c.content : dir.write("in", c.content);
+        const bool is_path = c.content.rfind(dir.path(), 0) == 0;  // ecb_file gave its name
+        const std::string in = is_path ? c.content : dir.write("in", c.content);
         EXPECT_EQ(stream(kModeEcb, 0, in), c.want) << c.what;
     }
     EXPECT_EQ(qvtest::read_file(dir.file("out")), std::string(4096 - 16, 'a'));

@@ -165,14 +165,14 @@ TEST(Fatal, TooLongLogDirIsRefusedNotCut) {
 using FatalDeathTest = testing::Test;
 
 TEST_F(FatalDeathTest, AllocationTooBigEndsTheProcessWithStatusOne) {
-    TempDir dir;
+    TempDir dir("fatal-too-big");
     ReportOptions opt({.no_message_box = 1, .error_log_dir = dir.path()});
     EXPECT_EXIT(quelvor::safe_alloc(0x40000000), testing::ExitedWithCode(1), "");
     expect_log(read_file(dir.file("apierr.log")), {{"-1073741158", "malloc request is too big."}});
 }
 
 TEST_F(FatalDeathTest, ExhaustedHeapEndsTheProcessWithStatusOne) {
-    TempDir dir;
+    TempDir dir("fatal-heap");
     ReportOptions opt({.no_message_box = 1, .error_log_dir = dir.path()});
     EXPECT_EXIT(quelvor::fatal_exit("malloc failed to allocate memory.", quelvor::kEventMemory),
                 testing::ExitedWithCode(1), "");

@@ -1,6 +1,8 @@
 // The processor feature probe, the QUELVOR_CPU setting and the test mask.
 #include <gtest/gtest.h>
 
+#include "support/os.hpp"
+
 #include <cstdlib>
 #include <string>
 
@@ -56,15 +58,15 @@ TEST_F(CpuFeatures, OnlyTheExactWordPortableCounts) {
     for (const Case c : {Case{nullptr, false}, Case{"portable", true}, Case{"", false}, Case{"Portable", false},
                          Case{"portable ", false}, Case{"native", false}}) {
         if (c.value)
-            setenv("QUELVOR_CPU", c.value, 1);
+            qvtest::set_env("QUELVOR_CPU", c.value);
         else
-            unsetenv("QUELVOR_CPU");
+            qvtest::unset_env("QUELVOR_CPU");
         EXPECT_EQ(q::platform::cpu_portable_requested(), c.portable) << (c.value ? c.value : "(unset)");
     }
     if (saved)
-        setenv("QUELVOR_CPU", old.c_str(), 1);
+        qvtest::set_env("QUELVOR_CPU", old.c_str());
     else
-        unsetenv("QUELVOR_CPU");
+        qvtest::unset_env("QUELVOR_CPU");
 }
 
 TEST_F(CpuFeatures, MaskKeepsOnlyWhatWasThereAndDoesNotAccumulate) {

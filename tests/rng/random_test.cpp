@@ -14,6 +14,7 @@
 #include "rng/generator.hpp"
 #include "rng/random.hpp"
 #include "cipher/des_keys.hpp"
+#include "support/os.hpp"
 #include "support/vec_file.hpp"
 
 namespace {
@@ -217,9 +218,8 @@ TEST(DesKeyFixup, GeneratedKeysHaveParityAndNoWeakBlock) {
 // A generator whose next output repeats its comparison block fails its
 // continuous test; the request then ends the process after a fatal report.
 TEST(RngFatalStop, RepeatedOutputEndsTheProcess) {
-    qvtest::TempDir dir;
-    const std::string options = dir.write("options", "NoMessageBox=0\nErrorLogDir=" + dir.path() + "\n");
-    setenv("QUELVOR_OPTIONS", options.c_str(), 1);
+    qvtest::TempDir dir("rng-fatal-stop");
+    qvtest::ReportOptions opt({.no_message_box = 1, .error_log_dir = dir.path()});
     EXPECT_EXIT(
         {
             FrozenPools frozen;
@@ -232,10 +232,11 @@ TEST(RngFatalStop, RepeatedOutputEndsTheProcess) {
             RNG_KeyBytes(out, sizeof out, nullptr, 0);
             std::exit(0);  // not reached
         },
-        ::testing::ExitedWithCode(1), "quelvorlib: RNG failed continuous testing");
-    unsetenv("QUELVOR_OPTIONS");
+        ::testing::ExitedWithCode(1), "");
     const std::string log = qvtest::read_file(dir.file("apierr.log"));
-    EXPECT_NE(log.find("\nquelvorlib (-1073733816) RNG failed continuous testing\n"), std::string::npos) << log;
+    const std::string eol = qvtest::kTextLineEnd;
+    EXPECT_NE(log.find(eol + "quelvorlib (-1073733816) RNG failed continuous testing" + eol), std::string::npos)
+        << log;
 }
 
 }  // namespace

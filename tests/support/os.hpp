@@ -25,6 +25,10 @@ std::string unreadable_file();
 // platform has none.
 std::string full_device();
 
+// Sets or removes a variable of this process's environment.
+void set_env(const char* name, const char* value);
+void unset_env(const char* name);
+
 // The id of the running process, for names that must not collide.
 int process_id();
 

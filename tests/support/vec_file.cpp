@@ -117,6 +117,13 @@ std::string to_hex(const std::uint8_t* data, std::size_t n, bool upper) {
 
 TempDir::TempDir() : path_(make_temp_dir()) {}
 
+TempDir::TempDir(const std::string& fixed_name)
+    : path_((std::filesystem::temp_directory_path() / ("quelvor-test-" + fixed_name)).string()) {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+    std::filesystem::create_directories(path_);
+}
+
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);

@@ -42,6 +42,10 @@ inline std::string to_hex(const std::vector<std::uint8_t>& v, bool upper = false
 class TempDir {
 public:
     TempDir();
+    // A directory of this fixed name, emptied first. A death test's child that
+    // runs the test again from its start (as on Windows) then writes into the
+    // same directory that the parent reads afterwards.
+    explicit TempDir(const std::string& fixed_name);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -39,6 +39,9 @@ std::string unreadable_file() { return "/proc/self/mem"; }
 
 std::string full_device() { return "/dev/full"; }
 
+void set_env(const char* name, const char* value) { setenv(name, value, 1); }
+void unset_env(const char* name) { unsetenv(name); }
+
 int process_id() { return static_cast<int>(getpid()); }
 
 const char kTextLineEnd[] = "\n";

@@ -2,6 +2,7 @@
 #include "support/os.hpp"
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
@@ -35,6 +36,10 @@ bool hard_link(const std::string& from, const std::string& to) {
 std::string unreadable_file() { return ""; }
 
 std::string full_device() { return ""; }
+
+void set_env(const char* name, const char* value) { _putenv_s(name, value); }
+// An empty value removes the variable.
+void unset_env(const char* name) { _putenv_s(name, ""); }
 
 int process_id() { return static_cast<int>(GetCurrentProcessId()); }
 
