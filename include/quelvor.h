@@ -460,6 +460,52 @@ QV_API int32_t bf_FileDec(const char *output_file, const char *input_file, const
 QV_API int32_t DES_CheckKey(const unsigned char *key, int32_t key_length) QV_NOEXCEPT;
 QV_API int32_t DES_CheckKeyHex(const char *key_hex) QV_NOEXCEPT;
 
+/* ---- AES-GCM: authenticated encryption, the GCM_ family ---------------- */
+/* AES in Galois/Counter Mode with 16-, 24- or 32-byte keys.  One call is one
+   whole message with its own IV: any length of 1 byte or more, 12 bytes the
+   usual one.  Never use an IV twice under one key.  The tag authenticates the
+   AAD and the ciphertext; its first min(tag_length, 16) bytes are written or
+   checked, and tag_length must be at least 4.  Tags shorter than 16 bytes
+   weaken authentication.  options are ignored.
+
+   The four message functions return 0 or a negated error code, except +64
+   (INVALID_HANDLE_ERROR) for a handle that is not the calling thread's
+   current key; each resets the thread's last error and records any nonzero
+   result.  Nothing is written to the output or the tag when a call fails.
+   The output may be the input.  An output buffer counts only with a positive
+   length; code -94 means a buffer is missing.
+
+   GCM_Encrypt, in order: a null key or key_length 0 BAD_KEY_ERROR; a null IV
+   or iv_length < 1 BAD_IV_ERROR; -94 for no output and no tag, for
+   output_length <= 0 with tag_length 0, for a null input or AAD with a
+   nonzero length, and for input without an output buffer; BAD_PARAM_ERROR
+   for a negative input or AAD length; SHORT_BUF_ERROR for a tag buffer with
+   tag_length < 4; BAD_KEY_LEN_ERROR; SHORT_BUF_ERROR for an output shorter
+   than the input.  An empty input with a tag authenticates the AAD alone.
+
+   GCM_Decrypt, in order: the key and IV checks above; SHORT_BUF_ERROR for
+   output_length < input_length; -94 for a null input, AAD, tag or output with
+   a nonzero length; BAD_PARAM_ERROR for a negative input or AAD length;
+   SHORT_BUF_ERROR for tag_length < 4; BAD_KEY_LEN_ERROR; DECRYPT_ERROR for a
+   tag that does not match.  The tag is checked, in constant time, before any
+   plaintext is written, so a forged message leaves the output untouched.
+
+   GCM_InitKey prepares the key for the calling thread (replacing its previous
+   one, whose handle dies) and returns a handle, or 0 with BAD_KEY_ERROR or
+   BAD_KEY_LEN_ERROR in API_ErrorCode.  GCM_NextEncrypt: the handle, then the
+   checks of GCM_Encrypt without the key.  GCM_NextDecrypt: the handle, the
+   IV, -94 for a null output or output_length 0 (also for an empty message)
+   and for a null input, AAD or tag with a nonzero length, BAD_PARAM_ERROR for
+   negative lengths, SHORT_BUF_ERROR for output_length < input_length and for
+   tag_length < 4, DECRYPT_ERROR.  GCM_FinishKey wipes the key: 0, or 64 for
+   an invalid handle (not recorded). */
+QV_API int32_t GCM_Encrypt(unsigned char *output, int32_t output_length, unsigned char *tag, int32_t tag_length, const unsigned char *input, int32_t input_length, const unsigned char *key, int32_t key_length, const unsigned char *iv, int32_t iv_length, const unsigned char *aad, int32_t aad_length, uint32_t options) QV_NOEXCEPT;
+QV_API int32_t GCM_Decrypt(unsigned char *output, int32_t output_length, const unsigned char *input, int32_t input_length, const unsigned char *key, int32_t key_length, const unsigned char *iv, int32_t iv_length, const unsigned char *aad, int32_t aad_length, const unsigned char *tag, int32_t tag_length, uint32_t options) QV_NOEXCEPT;
+QV_API int32_t GCM_InitKey(const unsigned char *key, int32_t key_length, uint32_t options) QV_NOEXCEPT;
+QV_API int32_t GCM_NextEncrypt(int32_t handle, unsigned char *output, int32_t output_length, unsigned char *tag, int32_t tag_length, const unsigned char *input, int32_t input_length, const unsigned char *iv, int32_t iv_length, const unsigned char *aad, int32_t aad_length) QV_NOEXCEPT;
+QV_API int32_t GCM_NextDecrypt(int32_t handle, unsigned char *output, int32_t output_length, const unsigned char *input, int32_t input_length, const unsigned char *iv, int32_t iv_length, const unsigned char *aad, int32_t aad_length, const unsigned char *tag, int32_t tag_length) QV_NOEXCEPT;
+QV_API int32_t GCM_FinishKey(int32_t handle) QV_NOEXCEPT;
+
 /* ---- PC1 stream cipher (byte for byte RC4) ----------------------------- */
 /* Xors the data with the keystream of the key; encryption and decryption are
    the same call, and every call starts the keystream afresh.  Keys are 1 or

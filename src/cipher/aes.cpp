@@ -128,6 +128,30 @@ inline std::uint32_t b1(std::uint32_t w) { return (w >> 16) & 0xFF; }
 inline std::uint32_t b2(std::uint32_t w) { return (w >> 8) & 0xFF; }
 inline std::uint32_t b3(std::uint32_t w) { return w & 0xFF; }
 
+// One full encryption round from state i into state o: the lookups fold
+// SubBytes, ShiftRows (the column offsets) and MixColumns; k is the round key.
+inline void encrypt_round(std::uint32_t& o0, std::uint32_t& o1, std::uint32_t& o2, std::uint32_t& o3,
+                          std::uint32_t i0, std::uint32_t i1, std::uint32_t i2, std::uint32_t i3,
+                          const std::uint32_t* k) {
+    o0 = Te0[b0(i0)] ^ Te1[b1(i1)] ^ Te2[b2(i2)] ^ Te3[b3(i3)] ^ k[0];
+    o1 = Te0[b0(i1)] ^ Te1[b1(i2)] ^ Te2[b2(i3)] ^ Te3[b3(i0)] ^ k[1];
+    o2 = Te0[b0(i2)] ^ Te1[b1(i3)] ^ Te2[b2(i0)] ^ Te3[b3(i1)] ^ k[2];
+    o3 = Te0[b0(i3)] ^ Te1[b1(i0)] ^ Te2[b2(i1)] ^ Te3[b3(i2)] ^ k[3];
+}
+
+// The final round: SubBytes and ShiftRows only, then the last round key k.
+inline void encrypt_final_round(std::uint8_t* out, std::uint32_t t0, std::uint32_t t1, std::uint32_t t2,
+                                std::uint32_t t3, const std::uint32_t* k) {
+    store_be(out, (Te4[b0(t0)] & 0xFF000000) ^ (Te4[b1(t1)] & 0x00FF0000) ^ (Te4[b2(t2)] & 0x0000FF00) ^
+                      (Te4[b3(t3)] & 0x000000FF) ^ k[0]);
+    store_be(out + 4, (Te4[b0(t1)] & 0xFF000000) ^ (Te4[b1(t2)] & 0x00FF0000) ^ (Te4[b2(t3)] & 0x0000FF00) ^
+                          (Te4[b3(t0)] & 0x000000FF) ^ k[1]);
+    store_be(out + 8, (Te4[b0(t2)] & 0xFF000000) ^ (Te4[b1(t3)] & 0x00FF0000) ^ (Te4[b2(t0)] & 0x0000FF00) ^
+                          (Te4[b3(t1)] & 0x000000FF) ^ k[2]);
+    store_be(out + 12, (Te4[b0(t3)] & 0xFF000000) ^ (Te4[b1(t0)] & 0x00FF0000) ^ (Te4[b2(t1)] & 0x0000FF00) ^
+                           (Te4[b3(t2)] & 0x000000FF) ^ k[3]);
+}
+
 int rounds_for(int key_bits) {
     switch (key_bits) {
         case 128: return 10;
@@ -147,10 +171,57 @@ void portable_decrypt_blocks(const AesContext& ctx, const std::uint8_t* in, std:
     for (std::size_t i = 0; i < n; ++i) aes_decrypt_block(ctx.round_keys, ctx.rounds, in + 16 * i, out + 16 * i);
 }
 
+// ---- GCM's counter mode on the portable engine. ----
+// Within one message only the last word of the counter block changes, and in
+// round 1 that word meets one lookup in each of Te3, Te2, Te1 and Te0 (for
+// output words 0 to 3). The rest of round 1 is computed once per message into
+// the cache; each counter block then costs four lookups less.
+
+// The keystream block of the counter value under the cache of its prefix.
+void counter_block(const AesContext& ctx, const std::uint32_t* cache, std::uint32_t counter, std::uint8_t* out) {
+    const std::uint32_t* rk = ctx.round_keys;
+    const std::uint32_t w = counter ^ rk[3];
+    std::uint32_t t0 = cache[0] ^ Te3[b3(w)], t1 = cache[1] ^ Te2[b2(w)];
+    std::uint32_t t2 = cache[2] ^ Te1[b1(w)], t3 = cache[3] ^ Te0[b0(w)];
+    std::uint32_t s0, s1, s2, s3;
+    rk += 4;  // round 1 is done; rounds 2 to Nr - 1 in pairs, then the final one
+    for (int r = (ctx.rounds - 2) >> 1; r > 0; --r) {
+        encrypt_round(s0, s1, s2, s3, t0, t1, t2, t3, rk + 4);
+        encrypt_round(t0, t1, t2, t3, s0, s1, s2, s3, rk + 8);
+        rk += 8;
+    }
+    encrypt_final_round(out, t0, t1, t2, t3, rk + 4);
+}
+
+void portable_ctr32_start(const AesContext& ctx, const std::uint8_t* j0, std::uint8_t* e_j0, std::uint32_t* cache) {
+    const std::uint32_t* rk = ctx.round_keys;
+    const std::uint32_t s0 = load_be(j0) ^ rk[0], s1 = load_be(j0 + 4) ^ rk[1], s2 = load_be(j0 + 8) ^ rk[2];
+    cache[0] = Te0[b0(s0)] ^ Te1[b1(s1)] ^ Te2[b2(s2)] ^ rk[4];
+    cache[1] = Te0[b0(s1)] ^ Te1[b1(s2)] ^ Te3[b3(s0)] ^ rk[5];
+    cache[2] = Te0[b0(s2)] ^ Te2[b2(s0)] ^ Te3[b3(s1)] ^ rk[6];
+    cache[3] = Te1[b1(s0)] ^ Te2[b2(s1)] ^ Te3[b3(s2)] ^ rk[7];
+    counter_block(ctx, cache, load_be(j0 + 12), e_j0);
+}
+
+void portable_ctr32_xor(const AesContext& ctx, const std::uint8_t*, const std::uint32_t* cache, std::uint32_t first,
+                        const std::uint8_t* in, std::uint8_t* out, std::size_t length) {
+    std::uint8_t k[16];
+    for (std::uint32_t counter = first; length > 0; ++counter) {  // wraps modulo 2^32
+        counter_block(ctx, cache, counter, k);
+        const std::size_t n = length < 16 ? length : 16;
+        for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(in[i] ^ k[i]);
+        in += n;
+        out += n;
+        length -= n;
+    }
+    wipe_bytes(k, sizeof k);
+}
+
 bool always_usable() { return true; }
 
 constexpr AesImpl kImpls[] = {
-    {"portable", always_usable, portable_encrypt_blocks, portable_decrypt_blocks},
+    {"portable", always_usable, portable_encrypt_blocks, portable_decrypt_blocks, portable_ctr32_start,
+     portable_ctr32_xor},
 };
 
 // Null until the first use settles it. Relaxed: every engine gives the same
@@ -208,26 +279,12 @@ void aes_encrypt_block(const std::uint32_t* rk, int rounds, const std::uint8_t* 
     std::uint32_t t0, t1, t2, t3;
     // Rounds in pairs: s -> t -> s; the last full round leaves its result in t.
     for (int r = rounds >> 1;;) {
-        t0 = Te0[b0(s0)] ^ Te1[b1(s1)] ^ Te2[b2(s2)] ^ Te3[b3(s3)] ^ rk[4];
-        t1 = Te0[b0(s1)] ^ Te1[b1(s2)] ^ Te2[b2(s3)] ^ Te3[b3(s0)] ^ rk[5];
-        t2 = Te0[b0(s2)] ^ Te1[b1(s3)] ^ Te2[b2(s0)] ^ Te3[b3(s1)] ^ rk[6];
-        t3 = Te0[b0(s3)] ^ Te1[b1(s0)] ^ Te2[b2(s1)] ^ Te3[b3(s2)] ^ rk[7];
+        encrypt_round(t0, t1, t2, t3, s0, s1, s2, s3, rk + 4);
         rk += 8;
         if (--r == 0) break;
-        s0 = Te0[b0(t0)] ^ Te1[b1(t1)] ^ Te2[b2(t2)] ^ Te3[b3(t3)] ^ rk[0];
-        s1 = Te0[b0(t1)] ^ Te1[b1(t2)] ^ Te2[b2(t3)] ^ Te3[b3(t0)] ^ rk[1];
-        s2 = Te0[b0(t2)] ^ Te1[b1(t3)] ^ Te2[b2(t0)] ^ Te3[b3(t1)] ^ rk[2];
-        s3 = Te0[b0(t3)] ^ Te1[b1(t0)] ^ Te2[b2(t1)] ^ Te3[b3(t2)] ^ rk[3];
+        encrypt_round(s0, s1, s2, s3, t0, t1, t2, t3, rk);
     }
-    // The final round: SubBytes and ShiftRows only.
-    store_be(out, (Te4[b0(t0)] & 0xFF000000) ^ (Te4[b1(t1)] & 0x00FF0000) ^ (Te4[b2(t2)] & 0x0000FF00) ^
-                      (Te4[b3(t3)] & 0x000000FF) ^ rk[0]);
-    store_be(out + 4, (Te4[b0(t1)] & 0xFF000000) ^ (Te4[b1(t2)] & 0x00FF0000) ^ (Te4[b2(t3)] & 0x0000FF00) ^
-                          (Te4[b3(t0)] & 0x000000FF) ^ rk[1]);
-    store_be(out + 8, (Te4[b0(t2)] & 0xFF000000) ^ (Te4[b1(t3)] & 0x00FF0000) ^ (Te4[b2(t0)] & 0x0000FF00) ^
-                          (Te4[b3(t1)] & 0x000000FF) ^ rk[2]);
-    store_be(out + 12, (Te4[b0(t3)] & 0xFF000000) ^ (Te4[b1(t0)] & 0x00FF0000) ^ (Te4[b2(t1)] & 0x0000FF00) ^
-                           (Te4[b3(t2)] & 0x000000FF) ^ rk[3]);
+    encrypt_final_round(out, t0, t1, t2, t3, rk);
 }
 
 void aes_decrypt_block(const std::uint32_t* rk, int rounds, const std::uint8_t* in, std::uint8_t* out) {

@@ -47,6 +47,16 @@ struct AesImpl {
     bool (*usable)();
     void (*encrypt_blocks)(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
     void (*decrypt_blocks)(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
+    // GCM's counter mode under encryption round keys: the first 12 bytes of
+    // the 16-byte counter block j0 stay, the last four count big-endian modulo
+    // 2^32. ctr32_start writes E(j0) and fills `cache`, four words the engine
+    // may keep for the message (the portable one: the counter-independent part
+    // of round 1). ctr32_xor then XORs the keystream of the counters first,
+    // first + 1, ... into length bytes of in, writing out (out may equal in);
+    // a last partial block takes one whole keystream block.
+    void (*ctr32_start)(const AesContext& ctx, const std::uint8_t* j0, std::uint8_t* e_j0, std::uint32_t* cache);
+    void (*ctr32_xor)(const AesContext& ctx, const std::uint8_t* j0, const std::uint32_t* cache, std::uint32_t first,
+                      const std::uint8_t* in, std::uint8_t* out, std::size_t length);
 };
 std::span<const AesImpl> aes_impls();
 const AesImpl& aes_impl();

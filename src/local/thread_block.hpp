@@ -10,12 +10,10 @@
 #include "digest/md5.hpp"
 #include "digest/sha1.hpp"
 #include "digest/sha256.hpp"
+#include "gcm/gcm.hpp"
 #include "rng/generator.hpp"
 
 namespace quelvor {
-
-// Contexts of the families that are not built yet keep their place in the block.
-struct GcmContext { std::uint8_t reserved[8]; };
 
 // One live context per family per thread. handle 0: the slot is empty.
 template <class Context>
