@@ -65,32 +65,17 @@ struct alignas(32) WkPair {
     std::uint64_t w[4];
 };
 
-// Keeps the compiler from regrouping a sum: the rounds below add in the order
-// that makes the chains through e and a shortest, which is not the order the
-// optimiser would pick by itself. Emits no instruction.
-QV_TARGET std::uint64_t settle(std::uint64_t x) {
-    __asm__("" : "+r"(x));
-    return x;
-}
-
 // One round with W[t] + K[t] given; the names rotate as in the portable code.
-// Sums are ordered so that the chains from e to the next e and from a to the
-// next a are each Sigma plus one addition: the new e is
-// ((d + h + W + K) + Ch) + Sigma1(e), the new a is
-// ((T1 + (b & c)) + (a & (b ^ c))) + Sigma0(a), Maj being the sum of those two
-// disjoint terms. This round's a & b and a ^ b are the next round's b & c and
-// b ^ c, so `band` and `bxor` carry them over.
-#define QV_ROUND(a, b, c, d, e, f, g, h, wk)                                        \
-    do {                                                                            \
-        const std::uint64_t hw = h + (wk);                                          \
-        const std::uint64_t ch = (e & f) ^ (~e & g);                                \
-        const std::uint64_t s1 = rotr(e, 14) ^ rotr(e, 18) ^ rotr(e, 41);           \
-        const std::uint64_t s0 = rotr(a, 28) ^ rotr(a, 34) ^ rotr(a, 39);           \
-        const std::uint64_t t1 = settle(settle(hw + ch) + s1);                      \
-        d = settle(settle(d + hw) + ch) + s1;                                       \
-        h = settle(settle(t1 + band) + (a & bxor)) + s0;                            \
-        band = a & b;                                                               \
-        bxor = a ^ b;                                                               \
+// Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)): this round's a ^ b is the next
+// round's b ^ c, which the compiler keeps instead of computing it again. The
+// sums are left for the compiler to order; the forms that pin a shorter chain
+// through e cost more operations than they save here.
+#define QV_ROUND(a, b, c, d, e, f, g, h, wk)                                                   \
+    do {                                                                                       \
+        const std::uint64_t t1 =                                                               \
+            h + (wk) + ((e & f) ^ (~e & g)) + (rotr(e, 14) ^ rotr(e, 18) ^ rotr(e, 41));        \
+        d += t1;                                                                               \
+        h = t1 + (rotr(a, 28) ^ rotr(a, 34) ^ rotr(a, 39)) + (b ^ ((a ^ b) & (b ^ c)));         \
     } while (0)
 
 // Sixteen rounds of one block (`lane` 0 or 1) from wk[base .. base + 7], the
@@ -183,7 +168,6 @@ void sha512_compress_avx2(std::uint64_t state[8], const std::uint8_t* blocks, st
             _mm256_store_si256(reinterpret_cast<__m256i*>(&wk[i]), _mm256_add_epi64(xs[i], constants(i)));
 
         // The first block, with the schedule of both.
-        std::uint64_t band = b & c, bxor = b ^ c;
         for (int group = 0; group < 32; group += 8) {
             QV_SIXTEEN_ROUNDS(group, 0, QV_SCHEDULE);
         }
@@ -199,8 +183,6 @@ void sha512_compress_avx2(std::uint64_t state[8], const std::uint8_t* blocks, st
         if (!two) break;
 
         // The second block, from the stored schedule.
-        band = b & c;
-        bxor = b ^ c;
         for (int group = 0; group < 40; group += 8) {
             QV_SIXTEEN_ROUNDS(group, 1, QV_NO_SCHEDULE);
         }
