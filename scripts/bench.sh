@@ -3,7 +3,7 @@
 # missing, as scripts/build.sh does) and runs every row through Quelvor's
 # exports and through OpenSSL in one run, then prints one table: algorithm,
 # size, our rate, OpenSSL's rate, the ratio ours/OpenSSL and its target.
-#   scripts/bench.sh                 the full run (about a minute per 20 rows)
+#   scripts/bench.sh                 the full run (about a minute)
 #   scripts/bench.sh --quick         one short iteration of every row (CI: it must not rot)
 #   scripts/bench.sh --benchmark_filter=SHA   any further Google Benchmark flags
 # BUILD_DIR (default: build-bench, a Release build) and CMAKE_ARGS as for build.sh.
@@ -19,7 +19,7 @@ cmake --build "$BUILD_DIR" -j "$(nproc)" --target quelvor_side_by_side
 # Repetitions run interleaved with the other rows' and the table keeps each
 # side's best, so a burst of load from a neighbour on a shared machine costs
 # both sides alike and leaves the best run standing.
-runs=(--benchmark_repetitions=5 --benchmark_min_time=0.1 --benchmark_enable_random_interleaving=true)
+runs=(--benchmark_repetitions=15 --benchmark_min_time=0.03 --benchmark_enable_random_interleaving=true)
 if [ "${1:-}" = "--quick" ]; then
     shift
     runs=(--benchmark_repetitions=1 --benchmark_min_time=0.0001)

@@ -60,8 +60,9 @@ QV_TARGET __m256i next_pair(__m256i x0, __m256i x1, __m256i x4, __m256i x5, __m2
 }
 
 // W[t] + K[t] of rounds t, t+1 for both blocks: {first t, first t+1, second t,
-// second t+1}.
-struct alignas(32) WkPair {
+// second t+1}. Written with unaligned stores: the 64-bit Windows ABI keeps the
+// stack aligned to 16 bytes only, and GCC cannot realign it there.
+struct WkPair {
     std::uint64_t w[4];
 };
 
@@ -111,7 +112,7 @@ struct alignas(32) WkPair {
 #define QV_SCHEDULE(i, x0, x1, x4, x5, x7)                                          \
     do {                                                                            \
         x0 = next_pair(x0, x1, x4, x5, x7);                                         \
-        _mm256_store_si256(reinterpret_cast<__m256i*>(&wk[group + 8 + (i)]),         \
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&wk[group + 8 + (i)]),        \
                            _mm256_add_epi64(x0, constants(group + 8 + (i))));        \
     } while (0)
 #define QV_NO_SCHEDULE(i, x0, x1, x4, x5, x7) \
@@ -144,6 +145,10 @@ QV_TARGET __m256i load_pair(const std::uint8_t* first, const std::uint8_t* secon
     return _mm256_shuffle_epi8(w, byte_swap);
 }
 
+QV_TARGET void store_pair(WkPair& to, __m256i x, int i) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to.w), _mm256_add_epi64(x, constants(i)));
+}
+
 }  // namespace
 
 [[gnu::target("avx2,bmi,bmi2")]]
@@ -163,9 +168,14 @@ void sha512_compress_avx2(std::uint64_t state[8], const std::uint8_t* blocks, st
         __m256i x5 = load_pair(blocks, second, 5);
         __m256i x6 = load_pair(blocks, second, 6);
         __m256i x7 = load_pair(blocks, second, 7);
-        const __m256i xs[8] = {x0, x1, x2, x3, x4, x5, x6, x7};
-        for (int i = 0; i < 8; ++i)
-            _mm256_store_si256(reinterpret_cast<__m256i*>(&wk[i]), _mm256_add_epi64(xs[i], constants(i)));
+        store_pair(wk[0], x0, 0);
+        store_pair(wk[1], x1, 1);
+        store_pair(wk[2], x2, 2);
+        store_pair(wk[3], x3, 3);
+        store_pair(wk[4], x4, 4);
+        store_pair(wk[5], x5, 5);
+        store_pair(wk[6], x6, 6);
+        store_pair(wk[7], x7, 7);
 
         // The first block, with the schedule of both.
         for (int group = 0; group < 32; group += 8) {
