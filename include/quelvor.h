@@ -460,6 +460,29 @@ QV_API int32_t bf_FileDec(const char *output_file, const char *input_file, const
 QV_API int32_t DES_CheckKey(const unsigned char *key, int32_t key_length) QV_NOEXCEPT;
 QV_API int32_t DES_CheckKeyHex(const char *key_hex) QV_NOEXCEPT;
 
+/* ---- Key wrap: CIPHER_KeyWrap and CIPHER_KeyUnwrap -------------------- */
+/* Wrap key data under a key-encryption key (KEK), selected by options AND
+   0xF0 (other bits are ignored): */
+#define CIPHER_OPT_TDEA    0x10   /* Triple DES (RFC 3217): 24-byte KEK, 24 bytes of key data -> 40 */
+#define CIPHER_OPT_AES128  0x20   /* AES (RFC 3394): 16-byte KEK, 8n bytes (n >= 2) -> 8n + 8 */
+#define CIPHER_OPT_AES192  0x30   /* 24-byte KEK */
+#define CIPHER_OPT_AES256  0x40   /* 32-byte KEK */
+/* Both return the bytes written or a negated error code, reset the thread's
+   last error and record a failure.  With a null output or output_length <= 0
+   they return the bytes needed, once the lengths are right.  In order: a null
+   data or KEK NULL_ERROR; another option -83; a KEK of the wrong length
+   BAD_KEY_LEN_ERROR; key data (AES: fewer than 16 bytes or not a multiple of
+   8; Triple DES: not 24) or wrapped data (AES: fewer than 24 or not a
+   multiple of 8; Triple DES: not 40) of a wrong length BAD_LENGTH_ERROR;
+   output_length too small SHORT_BUF_ERROR.  Triple DES wrapping draws a
+   fresh IV from the thread's generator, so two wraps of one key differ; the
+   key bytes are wrapped as they are (parity untouched).  Unwrapping checks
+   integrity (AES: the initial value A6A6A6A6A6A6A6A6; Triple DES: the SHA-1
+   checksum) in constant time: a failure gives DECRYPT_ERROR and zeroes all
+   output_length bytes of the output. */
+QV_API int32_t CIPHER_KeyWrap(unsigned char *output, int32_t output_length, const unsigned char *data, int32_t data_length, const unsigned char *kek, int32_t kek_length, uint32_t options) QV_NOEXCEPT;
+QV_API int32_t CIPHER_KeyUnwrap(unsigned char *output, int32_t output_length, const unsigned char *data, int32_t data_length, const unsigned char *kek, int32_t kek_length, uint32_t options) QV_NOEXCEPT;
+
 /* ---- AES-GCM: authenticated encryption, the GCM_ family ---------------- */
 /* AES in Galois/Counter Mode with 16-, 24- or 32-byte keys.  One call is one
    whole message with its own IV: any length of 1 byte or more, 12 bytes the
