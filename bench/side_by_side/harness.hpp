@@ -57,4 +57,10 @@ using Owned = std::unique_ptr<T, std::integral_constant<decltype(Free), Free>>;
 // cannot compare anything then.
 void require(bool ok, const char* what);
 
+// OpenSSL's side of a MAC row: EVP_MAC of type `mac` ("HMAC", "CMAC") with one
+// string parameter naming the digest or cipher, over n bytes; the key goes to
+// every EVP_MAC_init, as it goes to every MAC_Bytes.
+Side openssl_mac(const char* mac, const char* param, const char* value, const unsigned char* key,
+                 std::size_t key_len, std::size_t n);
+
 }  // namespace qvbench

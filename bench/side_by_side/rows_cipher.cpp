@@ -207,35 +207,6 @@ Side openssl_gcm(const std::string& name, std::size_t key_len, bool encrypt) {
 }
 #endif
 
-// ---- CMAC through EVP_MAC, the key given to every init. ----
-
-struct EvpMac {
-    Owned<EVP_MAC, EVP_MAC_free> mac;
-    Owned<EVP_MAC_CTX, EVP_MAC_CTX_free> ctx;
-    Bytes in;
-    unsigned char out[EVP_MAX_MD_SIZE];
-    std::size_t len = 0;
-};
-
-[[maybe_unused]] Side openssl_cmac(const char* cipher, std::size_t key_len, std::size_t n) {
-    return [=] {
-        auto s = std::make_shared<EvpMac>();
-        s->mac.reset(EVP_MAC_fetch(nullptr, "CMAC", nullptr));
-        require(s->mac != nullptr, "CMAC");
-        s->ctx.reset(EVP_MAC_CTX_new(s->mac.get()));
-        OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_CIPHER, const_cast<char*>(cipher), 0),
-                               OSSL_PARAM_construct_end()};
-        require(s->ctx && EVP_MAC_CTX_set_params(s->ctx.get(), params) == 1, cipher);
-        s->in = message(n);
-        return Prepared{[s, key_len] {
-                            EVP_MAC_init(s->ctx.get(), kKey, key_len, nullptr);
-                            EVP_MAC_update(s->ctx.get(), s->in.data(), s->in.size());
-                            EVP_MAC_final(s->ctx.get(), s->out, &s->len, sizeof s->out);
-                        },
-                        [s] { return Bytes(s->out, s->out + s->len); }};
-    };
-}
-
 struct ModeRow {
     const char* mode;      // our mode string
     const char* evp_mode;  // OpenSSL's name for it
@@ -362,7 +333,7 @@ const bool kRegistered = [] {
                                 },
                                 [=] { return *len == 16 ? *out : Bytes{}; }};
             },
-            openssl_cmac("AES-128-CBC", 16, k16K));
+            openssl_mac("CMAC", OSSL_MAC_PARAM_CIPHER, "AES-128-CBC", kKey, 16, k16K));
 #endif
     return true;
 }();

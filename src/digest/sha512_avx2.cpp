@@ -151,6 +151,19 @@ QV_TARGET void store_pair(WkPair& to, __m256i x, int i) {
 
 }  // namespace
 
+// The end of a block: the working words are added into H0..H7 and go on from there.
+#define QV_FEED_FORWARD()  \
+    do {                   \
+        a = state[0] += a; \
+        b = state[1] += b; \
+        c = state[2] += c; \
+        d = state[3] += d; \
+        e = state[4] += e; \
+        f = state[5] += f; \
+        g = state[6] += g; \
+        h = state[7] += h; \
+    } while (0)
+
 [[gnu::target("avx2,bmi,bmi2")]]
 void sha512_compress_avx2(std::uint64_t state[8], const std::uint8_t* blocks, std::size_t n) {
     WkPair wk[40];
@@ -182,28 +195,14 @@ void sha512_compress_avx2(std::uint64_t state[8], const std::uint8_t* blocks, st
             QV_SIXTEEN_ROUNDS(group, 0, QV_SCHEDULE);
         }
         QV_SIXTEEN_ROUNDS(32, 0, QV_NO_SCHEDULE);
-        a = state[0] += a;
-        b = state[1] += b;
-        c = state[2] += c;
-        d = state[3] += d;
-        e = state[4] += e;
-        f = state[5] += f;
-        g = state[6] += g;
-        h = state[7] += h;
+        QV_FEED_FORWARD();
         if (!two) break;
 
         // The second block, from the stored schedule.
         for (int group = 0; group < 40; group += 8) {
             QV_SIXTEEN_ROUNDS(group, 1, QV_NO_SCHEDULE);
         }
-        a = state[0] += a;
-        b = state[1] += b;
-        c = state[2] += c;
-        d = state[3] += d;
-        e = state[4] += e;
-        f = state[5] += f;
-        g = state[6] += g;
-        h = state[7] += h;
+        QV_FEED_FORWARD();
         blocks += 256;
         n -= 2;
     }
@@ -215,6 +214,7 @@ void sha512_compress_avx2(std::uint64_t state[8], const std::uint8_t* blocks, st
 #undef QV_SIXTEEN_ROUNDS
 #undef QV_SCHEDULE
 #undef QV_NO_SCHEDULE
+#undef QV_FEED_FORWARD
 
 }  // namespace quelvor
 
