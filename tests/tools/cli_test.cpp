@@ -40,6 +40,13 @@ std::string le64(std::uint64_t v) {
     return s;
 }
 
+// A command line that must fail: its exit status and a piece of standard error.
+struct Refusal {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+};
+
 class Cli : public ::testing::Test {
 protected:
     qvtest::TempDir dir;
@@ -66,12 +73,23 @@ protected:
         return dir.write(name, content);
     }
     std::string read(const std::string& name) { return qvtest::read_file(dir.file(name)); }
+
+    // Each case fails as it says and writes nothing to standard output.
+    void expect_refusals(const std::vector<Refusal>& cases, const std::string& input = "") {
+        for (const Refusal& c : cases) {
+            const Result r = run(c.args, input);
+            EXPECT_EQ(r.status, c.status) << c.err;
+            EXPECT_EQ(r.out, "") << c.err;
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        }
+    }
 };
 
-const std::vector<std::string> kCommands = {"version", "error", "hex",  "unhex", "b64",
-                                            "unb64",   "crc",   "deflate", "inflate", "wipe",
-                                            "hash",    "hmac",  "kdf",  "deskey", "pc1", "rand",
-                                            "key",     "number", "seed", "rngtest", "demo"};
+const std::vector<std::string> kCommands = {"version", "error",   "hex",     "unhex",  "b64",    "unb64",
+                                            "crc",     "deflate", "inflate", "wipe",   "hash",   "hmac",
+                                            "mac",     "kdf",     "enc",     "dec",    "deskey", "pc1",
+                                            "gcm-enc", "gcm-dec", "wrap",    "unwrap", "rand",   "key",
+                                            "number",  "seed",    "rngtest", "demo"};
 
 // ---- help and the command line ------------------------------------------
 
@@ -830,6 +848,175 @@ TEST_F(Cli, EncDecArguments) {
         EXPECT_EQ(r.out, "") << c.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
+    EXPECT_EQ(read("in"), "some data");
+    EXPECT_FALSE(exists(dir.file("out")));
+}
+
+// ---- mac, wrap and unwrap, gcm-enc and gcm-dec ---------------------------
+
+TEST_F(Cli, MacKnownAnswers) {
+    const auto vectors = section("mac");
+    ASSERT_EQ(vectors.size(), 5u);
+    for (const auto& v : vectors) {
+        const std::vector<std::uint8_t> in = v.bytes("In");
+        const std::string msg(in.begin(), in.end());
+        write("msg", msg);
+        Result r = run({"mac", "-a", v.text("Alg"), "-k", v.text("Key"), "msg", "msg"});
+        EXPECT_EQ(r.status, 0) << v.where() << ": " << r.err;
+        EXPECT_EQ(r.out, v.text("Out") + "  msg\n" + v.text("Out") + "  msg\n") << v.where();
+        r = run({"mac", "-a", v.text("Alg"), "-k", v.text("Key")}, msg);
+        EXPECT_EQ(r.out, v.text("Out") + "  -\n") << v.where();
+    }
+    // Upper-case names and keys, and the empty message of SP 800-38B D.1.
+    EXPECT_EQ(run({"mac", "-a", "CMAC-AES128", "-k", "2B7E151628AED2A6ABF7158809CF4F3C"}).out,
+              "bb1d6929e95937287fa37d129b756746  -\n");
+}
+
+TEST_F(Cli, MacArguments) {
+    expect_refusals({
+        {{"mac", "-k", "00"}, 2, "the algorithm (-a ALG) is missing"},
+        {{"mac", "-a", "cmac-aes512", "-k", "00"}, 2, "unknown algorithm 'cmac-aes512'"},
+        {{"mac", "-a", "hmac-md2", "-k", "00"}, 2, "unknown algorithm 'hmac-md2'"},
+        {{"mac", "-a", "sha256", "-k", "00"}, 2, "unknown algorithm 'sha256'"},
+        {{"mac", "-a", "cmac-aes128"}, 2, "the key (-k HEXKEY) is missing"},
+        {{"mac", "-a", "cmac-aes128", "-k", "00"}, 1, "quelvor: key: cmac-aes128 needs 16 bytes (32 hex digits), got 1\n"},
+        {{"mac", "-a", "cmac-tdea", "-k", std::string(32, '0')}, 1, "cmac-tdea needs 24 bytes (48 hex digits), got 16"},
+        {{"mac", "-a", "hmac-sha1", "-k", "0g"}, 1, "quelvor: key (an even number of hex digits): "},
+        {{"mac", "-a", "cmac-aes128", "-k", std::string(32, '0'), "missing"}, 1, "quelvor: missing: "},
+    }, "data");
+}
+
+TEST_F(Cli, WrapAndUnwrapKnownAnswers) {
+    const auto vectors = section("wrap");
+    ASSERT_EQ(vectors.size(), 4u);
+    for (const auto& v : vectors) {
+        const std::string alg = v.text("Alg");
+        if (alg != "tdea") {
+            const Result w = run({"wrap", "-a", alg, "-k", v.text("KEK"), v.text("Key")});
+            EXPECT_EQ(w.status, 0) << v.where() << ": " << w.err;
+            EXPECT_EQ(w.out, v.text("Wrapped") + "\n") << v.where();
+        }
+        const Result u = run({"unwrap", "-a", alg, "-k", v.text("KEK"), v.text("Wrapped")});
+        EXPECT_EQ(u.status, 0) << v.where() << ": " << u.err;
+        EXPECT_EQ(u.out, v.text("Key") + "\n") << v.where();
+    }
+    // Triple DES: two wraps differ, and each unwraps to the key.
+    const std::string kek(48, 'A'), key = "00112233445566778899AABBCCDDEEFF0011223344556677";
+    const Result a = run({"wrap", "-a", "tdea", "-k", kek, key}), b = run({"wrap", "-a", "TDEA", "-k", kek, key});
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(a.out.size(), 81u);
+    EXPECT_NE(a.out, b.out);
+    for (const Result* w : {&a, &b})
+        EXPECT_EQ(run({"unwrap", "-a", "tdea", "-k", kek, w->out.substr(0, 80)}).out, key + "\n");
+}
+
+TEST_F(Cli, WrapAndUnwrapArguments) {
+    const std::string kek16(32, '0'), key16(32, '1');
+    expect_refusals({
+        {{"wrap", "-k", kek16, key16}, 2, "the algorithm (-a aes128|aes192|aes256|tdea) is missing"},
+        {{"wrap", "-a", "des", "-k", kek16, key16}, 2, "unknown algorithm 'des'"},
+        {{"wrap", "-a", "aes128", key16}, 2, "the key-encryption key (-k HEXKEK) is missing"},
+        {{"wrap", "-a", "aes128", "-k", kek16}, 2, "expected the key data (HEXDATA)"},
+        {{"unwrap", "-a", "aes128", "-k", kek16, key16, key16}, 2, "expected the wrapped key (HEXDATA)"},
+        {{"wrap", "-a", "aes256", "-k", kek16, key16}, 1, "quelvor: KEK: aes256 needs 32 bytes (64 hex digits), got 16\n"},
+        {{"wrap", "-a", "aes128", "-k", kek16, "0011"}, 1,
+         "quelvor: key data: aes128 needs 16 bytes or more, a multiple of 8, got 2\n"},
+        {{"wrap", "-a", "tdea", "-k", std::string(48, '0'), key16}, 1,
+         "quelvor: key data: tdea needs 24 bytes, got 16\n"},
+        {{"unwrap", "-a", "aes128", "-k", kek16, key16}, 1,
+         "quelvor: wrapped key: aes128 needs 24 bytes or more, a multiple of 8, got 16\n"},
+        {{"wrap", "-a", "aes128", "-k", kek16, "00112"}, 1, "quelvor: key data (an even number of hex digits): "},
+        {{"unwrap", "-a", "aes128", "-k", "000102030405060708090A0B0C0D0E0F",
+          "1FA68B0A8112B447AEF34BD8FB5A7B829D3E862371D2CFE6"},
+         1, "quelvor: wrapped key: Decryption error (DECRYPT_ERROR): the integrity check failed"},
+    });
+}
+
+TEST_F(Cli, GcmEncDecKnownAnswersAndRoundTrips) {
+    const auto vectors = section("gcm");
+    ASSERT_EQ(vectors.size(), 3u);
+    for (const auto& v : vectors) {
+        const auto in = v.bytes("In"), aad = v.bytes("AAD"), want = v.bytes("Out");
+        write("plain", std::string(in.begin(), in.end()));
+        write("aad", std::string(aad.begin(), aad.end()));
+        Result r = run({"gcm-enc", "-k", v.text("Key"), "-i", v.text("IV"), "-a", "aad", "plain", "sealed"});
+        EXPECT_EQ(r.status, 0) << v.where() << ": " << r.err;
+        EXPECT_EQ(read("sealed"), std::string(want.begin(), want.end())) << v.where();
+        r = run({"gcm-dec", "-k", v.text("Key"), "-i", v.text("IV"), "-a", "aad", "sealed", "opened"});
+        EXPECT_EQ(r.status, 0) << v.where() << ": " << r.err;
+        EXPECT_EQ(read("opened"), std::string(in.begin(), in.end())) << v.where();
+    }
+    // Through standard input and output, without AAD, a large binary file and an empty one.
+    const std::string key(64, '7'), iv = "000102030405060708090a0b";
+    for (const std::string& data : {noise(300000, 5), std::string()}) {
+        write("big", data);
+        Result r = run({"gcm-enc", "-k", key, "-i", iv, "big", "-"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.out.size(), data.size() + 16);
+        r = run({"gcm-dec", "-k", key, "-i", iv, "-", "back"}, r.out);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(read("back") == data);
+    }
+}
+
+TEST_F(Cli, GcmDecWritesNothingWhenTheTagFails) {
+    const std::string key(32, 'a'), iv = "cafebabefacedbaddecaf888";
+    write("plain", "attack at dawn");
+    write("aad", "header");
+    ASSERT_EQ(run({"gcm-enc", "-k", key, "-i", iv, "-a", "aad", "plain", "sealed"}).status, 0);
+    const std::string sealed = read("sealed");
+    struct Change {
+        const char* what;
+        std::vector<std::string> args;
+        std::string file;
+    };
+    std::string flipped = sealed, tag_flipped = sealed;
+    flipped[3] ^= 0x01;
+    tag_flipped.back() ^= 0x80;
+    const Change changes[] = {
+        {"a ciphertext bit", {"-k", key, "-i", iv, "-a", "aad"}, flipped},
+        {"a tag bit", {"-k", key, "-i", iv, "-a", "aad"}, tag_flipped},
+        {"no AAD", {"-k", key, "-i", iv}, sealed},
+        {"another IV", {"-k", key, "-i", "cafebabefacedbaddecaf889", "-a", "aad"}, sealed},
+        {"another key", {"-k", std::string(32, 'b'), "-i", iv, "-a", "aad"}, sealed},
+    };
+    for (const Change& c : changes) {
+        write("damaged", c.file);
+        std::vector<std::string> args = {"gcm-dec"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back("damaged");
+        args.push_back("opened");
+        const Result r = run(args);
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_NE(r.err.find("quelvor: damaged: Decryption error (DECRYPT_ERROR): the tag does not match"),
+                  std::string::npos)
+            << c.what << ": " << r.err;
+        EXPECT_FALSE(exists(dir.file("opened"))) << c.what;
+        // Nor does anything reach standard output.
+        args.back() = "-";
+        EXPECT_EQ(run(args).out, "") << c.what;
+    }
+}
+
+TEST_F(Cli, GcmArguments) {
+    write("in", "some data");
+    write("short", std::string(15, 'x'));
+    const std::string key(32, '0'), iv = "00";
+    expect_refusals({
+        {{"gcm-enc", "-i", iv, "in", "out"}, 2, "the key (-k HEXKEY) is missing"},
+        {{"gcm-enc", "-k", key, "in", "out"}, 2, "the IV (-i HEXIV) is missing"},
+        {{"gcm-enc", "-k", key, "-i", iv, "in"}, 2, "expected IN and OUT"},
+        {{"gcm-enc", "-k", std::string(40, '0'), "-i", iv, "in", "out"}, 1,
+         "quelvor: key: AES-GCM needs 16, 24 or 32 bytes (32, 48 or 64 hex digits), got 20\n"},
+        {{"gcm-enc", "-k", "00zz", "-i", iv, "in", "out"}, 1, "quelvor: key (an even number of hex digits): "},
+        {{"gcm-enc", "-k", key, "-i", "", "in", "out"}, 1, "quelvor: IV: AES-GCM needs 1 byte or more"},
+        {{"gcm-enc", "-k", key, "-i", "0", "in", "out"}, 1, "quelvor: IV (an even number of hex digits): "},
+        {{"gcm-enc", "-k", key, "-i", iv, "missing", "out"}, 1, "quelvor: missing: "},
+        {{"gcm-enc", "-k", key, "-i", iv, "-a", "missing", "in", "out"}, 1, "quelvor: missing: "},
+        {{"gcm-enc", "-k", key, "-i", iv, "in", "in"}, 1, "quelvor: in: is the input file"},
+        {{"gcm-dec", "-k", key, "-i", iv, "short", "out"}, 1,
+         "quelvor: short: too short for AES-GCM: it must end with the 16-byte tag\n"},
+    });
     EXPECT_EQ(read("in"), "some data");
     EXPECT_FALSE(exists(dir.file("out")));
 }

@@ -41,46 +41,9 @@ constexpr const char* kCipherNames = "aes128, aes192, aes256, des, tdea, blowfis
 
 const char* const kModes[] = {"ecb", "cbc", "cfb", "ofb", "ctr"};
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
-}
-
-bool all_hex_digits(const std::string& s) {
-    for (char c : s)
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
-// Decodes a key or IV given on the command line, strictly, and checks that
-// it has min to max bytes; on a problem reports it and returns false. The
-// text is wiped.
-bool decode_exact(std::string& text, std::size_t min, std::size_t max, const char* what, const char* unit,
-                  SecretBytes& out, int& status) {
-    const bool well_formed = all_hex_digits(text) && text.size() % 2 == 0;
-    const std::size_t got = text.size() / 2;
-    std::string why;
-    if (well_formed && got >= min && got <= max)
-        decode_hex(reinterpret_cast<const unsigned char*>(text.data()), text.size(), out.v, why);
-    wipe(text);
-    if (!well_formed) {
-        status = report(std::string(what) + " (an even number of hex digits)", BAD_FORMAT_ERROR);
-        return false;
-    }
-    if (got < min || got > max) {
-        const std::string bytes = min == max ? std::to_string(min) : std::to_string(min) + " to " + std::to_string(max);
-        const std::string digits =
-            min == max ? std::to_string(2 * min) : std::to_string(2 * min) + " to " + std::to_string(2 * max);
-        status = report_message(what, std::string(unit) + " needs " + bytes + " bytes (" + digits +
-                                          " hex digits), got " + std::to_string(got));
-        return false;
-    }
-    return true;
 }
 
 int run_cipher(const Command& self, const Args& args, uint32_t encrypt) {

@@ -3,6 +3,7 @@
 #include "tool.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 namespace qvtool {
 
@@ -127,6 +128,40 @@ int32_t decode_b64(const unsigned char* text, std::size_t n, std::vector<unsigne
     }
     wipe(chars);
     return rc;
+}
+
+std::string lower(std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+bool all_hex_digits(const std::string& s) {
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    return true;
+}
+
+bool decode_exact(std::string& text, std::size_t min, std::size_t max, const char* what, const char* unit,
+                  SecretBytes& out, int& status) {
+    const bool well_formed = all_hex_digits(text) && text.size() % 2 == 0;
+    const std::size_t got = text.size() / 2;
+    std::string why;
+    if (well_formed && got >= min && got <= max)
+        decode_hex(reinterpret_cast<const unsigned char*>(text.data()), text.size(), out.v, why);
+    wipe(text);
+    if (!well_formed) {
+        status = report(std::string(what) + " (an even number of hex digits)", BAD_FORMAT_ERROR);
+        return false;
+    }
+    if (got < min || got > max) {
+        const std::string bytes = min == max ? std::to_string(min) : std::to_string(min) + " to " + std::to_string(max);
+        const std::string digits =
+            min == max ? std::to_string(2 * min) : std::to_string(2 * min) + " to " + std::to_string(2 * max);
+        status = report_message(what, std::string(unit) + " needs " + bytes + " bytes (" + digits +
+                                          " hex digits), got " + std::to_string(got));
+        return false;
+    }
+    return true;
 }
 
 namespace {

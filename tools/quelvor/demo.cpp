@@ -232,6 +232,40 @@ void demo_ciphers(Checker& c) {
     c.expect("PC1, RFC 6229", rc, rc == SUCCESS_NO_ERROR ? ks : "", "B2396305F03DC027CCC3524A0A1118A8");
 }
 
+void demo_authenticated(Checker& c) {
+    c.section("CMAC, key wrap and AES-GCM");
+    std::string hex;
+    // SP 800-38B Appendix D.1: the empty message under the AES-128 key.
+    char mac[33];
+    int32_t n = MAC_HexFromHex(mac, 32, "", "2B7E151628AED2A6ABF7158809CF4F3C", OPT_CMAC_AES128);
+    c.expect("CMAC-AES-128, empty", n < 0 ? -n : 0, n < 0 ? "" : mac, "bb1d6929e95937287fa37d129b756746");
+    // RFC 3394 section 4.1, there and back.
+    const unsigned char kek[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const unsigned char key[16] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
+                                   0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
+    unsigned char wrapped[24], unwrapped[16];
+    n = CIPHER_KeyWrap(wrapped, 24, key, 16, kek, 16, 0x20);
+    int32_t rc = n < 0 ? -n : encode_hex(wrapped, 24, hex);
+    c.expect("AES key wrap, RFC 3394", rc, hex, "1FA68B0A8112B447AEF34BD8FB5A7B829D3E862371D2CFE5");
+    n = CIPHER_KeyUnwrap(unwrapped, 16, wrapped, 24, kek, 16, 0x20);
+    rc = n < 0 ? -n : encode_hex(unwrapped, 16, hex);
+    c.expect("unwrapped again", rc, hex, "00112233445566778899AABBCCDDEEFF");
+    // GCM Test Case 2: one zero block under the zero key and IV.
+    const unsigned char zero[16] = {};
+    unsigned char sealed[16], tag[16], opened[16];
+    rc = -GCM_Encrypt(sealed, 16, tag, 16, zero, 16, zero, 16, zero, 12, nullptr, 0, 0);
+    if (rc == SUCCESS_NO_ERROR) rc = encode_hex(sealed, 16, hex);
+    std::string tag_hex;
+    if (rc == SUCCESS_NO_ERROR) rc = encode_hex(tag, 16, tag_hex);
+    c.expect("AES-GCM, Test Case 2", rc, hex + " " + tag_hex,
+             "0388DACE60B6A392F328C2B971B2FE78 AB6E47D42CEC13BDF53A67B21257BDDF");
+    tag[15] ^= 1;
+    std::memset(opened, 0xEE, sizeof opened);
+    rc = GCM_Decrypt(opened, 16, sealed, 16, zero, 16, zero, 12, nullptr, 0, tag, 16, 0);
+    c.expect("one tag bit changed", rc == -DECRYPT_ERROR && opened[0] == 0xEE ? "refused, nothing written" : "accepted",
+             "refused, nothing written");
+}
+
 void demo_wipe(Checker& c) {
     c.section("Wipe");
     unsigned char secret[32];
@@ -255,6 +289,7 @@ int run_demo(const Command& self, const Args& args) {
     demo_kdf(c);
     demo_compression(c);
     demo_ciphers(c);
+    demo_authenticated(c);
     demo_wipe(c);
     return out_finish(c.finish());
 }

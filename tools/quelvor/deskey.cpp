@@ -5,12 +5,6 @@ namespace qvtool {
 
 namespace {
 
-bool all_hex_digits(const std::string& s) {
-    for (char c : s)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
-    return true;
-}
-
 int run_deskey(const Command& self, const Args& args) {
     if (args.operands.empty() || args.operands[0] != "check")
         return usage_error(self, args.operands.empty() ? "expected 'check' and a key"

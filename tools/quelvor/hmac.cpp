@@ -7,12 +7,6 @@ namespace {
 
 bool hmac_capable(const HashAlg& a) { return a.hmac; }
 
-bool all_hex_digits(const std::string& s) {
-    for (char c : s)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
-    return true;
-}
-
 int run_hmac(const Command& self, const Args& args) {
     const std::string alg_name = args.value('a', "sha256");
     const HashAlg* alg = find_hash(alg_name);

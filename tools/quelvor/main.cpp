@@ -14,8 +14,9 @@ namespace qvtool {
     X(version) X(error)                        \
     X(hex) X(unhex) X(b64) X(unb64)            \
     X(crc) X(deflate) X(inflate) X(wipe)       \
-    X(hash) X(hmac) X(kdf)                     \
+    X(hash) X(hmac) X(mac) X(kdf)              \
     X(enc) X(dec) X(deskey) X(pc1)             \
+    X(gcm_enc) X(gcm_dec) X(wrap) X(unwrap)    \
     X(rand) X(key) X(number) X(seed) X(rngtest) \
     X(demo)
 

@@ -6,12 +6,6 @@ namespace qvtool {
 
 namespace {
 
-bool all_hex_digits(const std::string& s) {
-    for (char c : s)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
-    return true;
-}
-
 // Standard input or output: the whole input in memory through PC1_Bytes.
 int pc1_streams(const std::string& in_name, const std::string& out_name, const SecretBytes& key) {
     InputReader in(in_name);

@@ -170,6 +170,16 @@ int32_t decode_hex(const unsigned char* text, std::size_t n, std::vector<unsigne
                    std::string& why);
 int32_t decode_b64(const unsigned char* text, std::size_t n, std::vector<unsigned char>& out,
                    std::string& why);
+// The text with ASCII letters in lower case (names of algorithms and modes).
+std::string lower(std::string s);
+// True when every character is a hex digit (so also for the empty text).
+bool all_hex_digits(const std::string& s);
+// Decodes a key or IV typed on the command line, strictly: an even number of
+// hex digits and nothing else, from min to max bytes. On a problem reports it
+// ("quelvor: WHAT: ...", the exit status in `status`) and returns false. The
+// text is wiped either way.
+bool decode_exact(std::string& text, std::size_t min, std::size_t max, const char* what, const char* unit,
+                  SecretBytes& out, int& status);
 
 // ---- Compressed files (compress.cpp) -------------------------------------
 // The tool's compressed form: the magic "QVZ1", the original length as 8 bytes
