@@ -106,6 +106,9 @@ TEST(KeyWrap, ArgumentRulesInTheirOrder) {
         {"AES wrap of 20 bytes", true, false, false, 20, 16, 0x21, 2, -BAD_LENGTH_ERROR},
         {"AES wrap of 0 bytes", true, false, false, 0, 24, 0x30, 48, -BAD_LENGTH_ERROR},
         {"AES wrap of -16 bytes", true, false, false, -16, 32, 0x40, 48, -BAD_LENGTH_ERROR},
+        // A wrapped size of 2^31 bytes would not fit the result.
+        {"AES wrap of 2^31 - 8 bytes", true, false, false, 0x7FFFFFF8, 16, 0x20, -1, -BAD_LENGTH_ERROR},
+        {"AES wrap of 2^31 - 16 bytes, a size query", true, false, false, 0x7FFFFFF0, 16, 0x20, -1, 0x7FFFFFF8},
         {"AES unwrap of 16 bytes", false, false, false, 16, 16, 0x20, -1, -BAD_LENGTH_ERROR},
         {"AES unwrap of 28 bytes", false, false, false, 28, 16, 0x20, 48, -BAD_LENGTH_ERROR},
         {"Triple DES wrap of 16 bytes", true, false, false, 16, 24, 0x10, -1, -BAD_LENGTH_ERROR},
