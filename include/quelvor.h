@@ -16,6 +16,16 @@
 
 #include <stdint.h>
 
+/* The version of this header.  QUELVOR_VERSION_NUMBER is major * 100 +
+   minor * 10 + patch, the number API_Version() returns, so a program can
+   compare at build time (#if QUELVOR_VERSION_NUMBER >= 440) and at run time
+   the header it was built with against the library it has loaded. */
+#define QUELVOR_VERSION_MAJOR  4
+#define QUELVOR_VERSION_MINOR  4
+#define QUELVOR_VERSION_PATCH  0
+#define QUELVOR_VERSION_NUMBER 440
+#define QUELVOR_VERSION_STRING "4.4.0"
+
 #if defined(QUELVOR_BUILD)
 #define QV_API __attribute__((visibility("default")))
 #else

@@ -3,7 +3,7 @@
 # end in CR LF, and windmc keeps the line ends of its input, so the input is
 # given CR LF line ends here whatever the checkout has.
 find_program(QUELVOR_WINDMC NAMES ${QUELVOR_TOOL_PREFIX}windmc windmc REQUIRED)
-set(res_out ${CMAKE_BINARY_DIR}/res)
+set(res_out ${PROJECT_BINARY_DIR}/res)
 file(READ ${CMAKE_CURRENT_LIST_DIR}/messages.mc mc_text)
 string(REPLACE "\r\n" "\n" mc_text "${mc_text}")
 string(REPLACE "\n" "\r\n" mc_text "${mc_text}")

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Set-up, build and run on a Debian machine.
-#   scripts/build.sh demo   install what is missing, build, run the tool on its sample data
-#   scripts/build.sh test   install what is missing, build, run the whole test suite
+#   scripts/build.sh demo     install what is missing, build, run the tool on its sample data
+#   scripts/build.sh test     install what is missing, build, run the whole test suite
+#   scripts/build.sh package  build and make the installable package (cpack) under BUILD_DIR/packages
+#   scripts/build.sh deps     only install what is missing (for the tests and benchmarks too)
 # BUILD_DIR (default: build) and extra CMake arguments through CMAKE_ARGS.
+# demo and package need only the compiler, CMake, Ninja and zlib; the test-only
+# packages (GoogleTest, Google Benchmark, OpenSSL's headers, pkg-config) come
+# with test, and a build directory that never had them builds no tests.
 #
 # QUELVOR_TARGET=windows: the 64-bit Windows build (quelvorlib.dll, quelvor.exe)
 # cross-compiled with mingw-w64 into build-windows/, run under Wine in a fresh
@@ -14,13 +19,15 @@ target=${QUELVOR_TARGET:-linux}
 case "$target" in
     linux)
         build=${BUILD_DIR:-$here/build}
-        packages=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev)
+        packages=(cmake ninja-build g++ zlib1g-dev)
+        test_packages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev libssl-dev)
         ;;
     windows)
         build=${BUILD_DIR:-$here/build-windows}
         # zlib1g-dev names the zlib release the Linux build uses; dpkg-dev
         # unpacks its source package; googletest installs GoogleTest's sources.
-        packages=(cmake ninja-build make g++-mingw-w64-x86-64 wine wine64 googletest zlib1g-dev dpkg-dev)
+        packages=(cmake ninja-build make g++-mingw-w64-x86-64 wine wine64 zlib1g-dev dpkg-dev)
+        test_packages=(googletest pkg-config)
         ;;
     *)
         echo "QUELVOR_TARGET must be linux or windows, not '$target'" >&2
@@ -30,9 +37,12 @@ esac
 
 case "$build" in /*) ;; *) build=$PWD/$build ;; esac
 
+# install_missing [test]: the packages of the build, and with "test" those of
+# the tests and benchmarks too.
 install_missing() {
-    local missing=()
-    for p in "${packages[@]}"; do
+    local missing=() wanted=("${packages[@]}")
+    [ "${1:-}" = test ] && wanted+=("${test_packages[@]}")
+    for p in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -81,11 +91,20 @@ windows_zlib() {
     echo "$version" > "$dir/version"
 }
 
+# configure_and_build [test]: with "test" the tests (and on Linux the
+# benchmarks) are configured and built; without it, a new build directory gets
+# none of them and an existing one keeps what it has.
 configure_and_build() {
     local extra=()
+    if [ "${1:-}" = test ]; then
+        extra+=(-DQUELVOR_TESTS=ON)
+        [ "$target" = windows ] || extra+=(-DQUELVOR_BENCH=ON)
+    elif [ ! -f "$build/CMakeCache.txt" ]; then
+        extra+=(-DQUELVOR_TESTS=OFF -DQUELVOR_BENCH=OFF)
+    fi
     if [ "$target" = windows ]; then
         windows_zlib
-        extra=(-DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake"
+        extra+=(-DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake"
                -DZLIB_LIBRARY="$build/zlib/install/lib/libz.a" -DZLIB_INCLUDE_DIR="$build/zlib/install/include")
     fi
     # shellcheck disable=SC2086
@@ -109,16 +128,21 @@ case "${1:-}" in
         fi
         ;;
     test)
-        install_missing
-        configure_and_build
+        install_missing test
+        configure_and_build test
         [ "$target" = windows ] && trap stop_wine EXIT
         ctest --test-dir "$build" --output-on-failure -j "$(nproc)" ${CTEST_ARGS:-}
         ;;
-    deps)
+    package)
         install_missing
+        configure_and_build
+        (cd "$build" && cpack)
+        ;;
+    deps)
+        install_missing test
         ;;
     *)
-        echo "usage: [QUELVOR_TARGET=windows] $0 demo|test|deps" >&2
+        echo "usage: [QUELVOR_TARGET=windows] $0 demo|test|package|deps" >&2
         exit 2
         ;;
 esac

@@ -2,7 +2,7 @@
 # still alive: the thread's end must not run code of the unloaded library.
 add_executable(abi_unload ${CMAKE_CURRENT_SOURCE_DIR}/abi/unload_test.c)
 target_link_libraries(abi_unload PRIVATE Threads::Threads ${CMAKE_DL_LIBS})
-target_include_directories(abi_unload PRIVATE ${CMAKE_SOURCE_DIR}/include)
+target_include_directories(abi_unload PRIVATE ${PROJECT_SOURCE_DIR}/include)
 add_dependencies(abi_unload quelvor)
 add_test(NAME abi.unload COMMAND abi_unload $<TARGET_FILE:quelvor>)
 # The blocks of threads that outlive the unload are left to them (unload also

@@ -1,0 +1,85 @@
+# What `cmake --install` puts under the prefix, and the packages cpack makes
+# of it:
+#   include/quelvor.h
+#   lib/libquelvor.so.4.4.0 (SONAME libquelvor.so.4) with its links, or, in
+#     the Windows build, bin/quelvorlib.dll with lib/libquelvorlib.dll.a
+#   lib/libquelvor.a, the static library
+#   bin/quelvor, the tool, which finds the library as ../lib from itself
+#   lib/pkgconfig/quelvor.pc and lib/cmake/quelvor/ (find_package(quelvor)
+#     gives quelvor::quelvor and, where zlib is found, quelvor::quelvor_static)
+#   share/man/man1/quelvor.1, share/doc/quelvor/ (README, docs, examples) and
+#     share/bash-completion/completions/quelvor
+# Every path inside those files is relative to where they lie, so an installed
+# tree or an unpacked package may be moved as a whole.
+
+# The version macros of the header are the project's version.
+file(READ ${PROJECT_SOURCE_DIR}/include/quelvor.h qv_header)
+math(EXPR qv_number "${PROJECT_VERSION_MAJOR} * 100 + ${PROJECT_VERSION_MINOR} * 10 + ${PROJECT_VERSION_PATCH}")
+foreach(qv_pair "MAJOR;${PROJECT_VERSION_MAJOR}" "MINOR;${PROJECT_VERSION_MINOR}"
+        "PATCH;${PROJECT_VERSION_PATCH}" "NUMBER;${qv_number}" "STRING;\"${PROJECT_VERSION}\"")
+  list(GET qv_pair 0 qv_name)
+  list(GET qv_pair 1 qv_want)
+  if(NOT qv_header MATCHES "\n#define QUELVOR_VERSION_${qv_name} +([^ \n]+)\n" OR NOT CMAKE_MATCH_1 STREQUAL qv_want)
+    message(FATAL_ERROR "include/quelvor.h: QUELVOR_VERSION_${qv_name} is not ${qv_want} (project version ${PROJECT_VERSION})")
+  endif()
+endforeach()
+
+if(NOT QUELVOR_INSTALL)
+  return()
+endif()
+
+include(CMakePackageConfigHelpers)
+set(QUELVOR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/quelvor)
+
+install(FILES ${PROJECT_SOURCE_DIR}/include/quelvor.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(TARGETS quelvor EXPORT quelvorTargets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS quelvor_static EXPORT quelvorStaticTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+
+if(TARGET quelvor_tool)
+  if(NOT WIN32)
+    file(RELATIVE_PATH qv_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+    set_target_properties(quelvor_tool PROPERTIES INSTALL_RPATH "$ORIGIN/${qv_bin_to_lib}")
+  endif()
+  install(TARGETS quelvor_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/quelvor.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+# pkg-config: the prefix is found from the file's own place.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(QUELVOR_PC_PREFIX ${CMAKE_INSTALL_PREFIX})
+else()
+  file(RELATIVE_PATH qv_pc_up /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+  string(REGEX REPLACE "/$" "" qv_pc_up "${qv_pc_up}")
+  set(QUELVOR_PC_PREFIX "\${pcfiledir}/${qv_pc_up}")
+endif()
+if(WIN32)
+  # -lquelvorlib finds the import library of quelvorlib.dll.
+  set(QUELVOR_PC_LIB quelvorlib)
+  set(QUELVOR_PC_PRIVATE "-lstdc++ -lz -lpthread -ladvapi32 -luser32 -lbcrypt")
+else()
+  set(QUELVOR_PC_LIB quelvor)
+  # What a static link of libquelvor.a needs beside it.
+  set(QUELVOR_PC_PRIVATE "-lstdc++ -lz -lpthread")
+  foreach(qv_lib ${CMAKE_DL_LIBS})
+    string(APPEND QUELVOR_PC_PRIVATE " -l${qv_lib}")
+  endforeach()
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/quelvor.pc.in ${PROJECT_BINARY_DIR}/quelvor.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/quelvor.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The CMake package.
+install(EXPORT quelvorTargets NAMESPACE quelvor:: DESTINATION ${QUELVOR_CMAKE_DIR})
+install(EXPORT quelvorStaticTargets NAMESPACE quelvor:: DESTINATION ${QUELVOR_CMAKE_DIR})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/quelvorConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/quelvorConfig.cmake INSTALL_DESTINATION ${QUELVOR_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/quelvorConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/quelvorConfig.cmake ${PROJECT_BINARY_DIR}/quelvorConfigVersion.cmake
+  DESTINATION ${QUELVOR_CMAKE_DIR})
+
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+include(${CMAKE_CURRENT_LIST_DIR}/packaging.cmake)
