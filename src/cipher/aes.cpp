@@ -1,6 +1,8 @@
 // The table-driven AES engine. Each round is four lookups per column in tables
 // that fold SubBytes, ShiftRows and MixColumns together; key words are held
-// big-endian, so loads and stores are the only byte-order work.
+// big-endian, so loads and stores are the only byte-order work. It is the
+// reference for, and the fallback of, the AES-NI engines (aes_ni.cpp,
+// aes_vaes.cpp), which the engine table below puts first where the CPU has them.
 #include "cipher/aes.hpp"
 
 #include <array>
@@ -217,11 +219,33 @@ void portable_ctr32_xor(const AesContext& ctx, const std::uint8_t*, const std::u
     wipe_bytes(k, sizeof k);
 }
 
+// The mode layer's own loops over the portable block runs.
+struct PortableAes {
+    using Context = AesContext;
+    static constexpr std::size_t kBlock = kAesBlock;
+    static void encrypt_blocks(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+        portable_encrypt_blocks(ctx, in, out, n);
+    }
+    static void decrypt_blocks(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+        portable_decrypt_blocks(ctx, in, out, n);
+    }
+};
+
+void portable_whole_blocks(AesContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+    std::uint8_t scratch[mode_detail::kRunBlocks * kAesBlock];
+    mode_detail::whole_blocks<PortableAes>(ctx, out, in, n, scratch);
+    wipe_bytes(scratch, sizeof scratch);
+}
+
 bool always_usable() { return true; }
 
 constexpr AesImpl kImpls[] = {
-    {"portable", always_usable, portable_encrypt_blocks, portable_decrypt_blocks, portable_ctr32_start,
-     portable_ctr32_xor},
+    {"portable", always_usable, aes_expand_key, aes_expand_dec_key, portable_encrypt_blocks,
+     portable_decrypt_blocks, portable_whole_blocks, portable_ctr32_start, portable_ctr32_xor},
+    {"aesni", aes_ni_usable, aes_ni_expand_key, aes_ni_expand_dec_key, aes_ni_encrypt_blocks,
+     aes_ni_decrypt_blocks, aes_ni_whole_blocks, aes_ni_ctr32_start, aes_ni_ctr32_xor},
+    {"vaes_avx2", aes_vaes_usable, aes_ni_expand_key, aes_ni_expand_dec_key, aes_vaes_encrypt_blocks,
+     aes_vaes_decrypt_blocks, aes_vaes_whole_blocks, aes_vaes_ctr32_start, aes_vaes_ctr32_xor},
 };
 
 // Null until the first use settles it. Relaxed: every engine gives the same
@@ -354,8 +378,9 @@ std::int32_t aes_init(AesContext& ctx, std::int32_t mode, const std::uint8_t* ke
     if (key == nullptr) return BAD_KEY_ERROR;
     const int bits = static_cast<int>(key_length * 8);
     ctx.key_bits = static_cast<std::uint64_t>(bits);
-    ctx.rounds = mode_wants_decrypt_schedule(mode, encrypt) ? aes_expand_dec_key(ctx.round_keys, key, bits)
-                                                            : aes_expand_key(ctx.round_keys, key, bits);
+    const AesImpl& impl = aes_impl();
+    ctx.rounds = mode_wants_decrypt_schedule(mode, encrypt) ? impl.expand_dec_key(ctx.round_keys, key, bits)
+                                                            : impl.expand_key(ctx.round_keys, key, bits);
     return 0;
 }
 

@@ -38,15 +38,24 @@ int aes_expand_dec_key(std::uint32_t* round_keys, const std::uint8_t* key, int k
 void aes_encrypt_block(const std::uint32_t* round_keys, int rounds, const std::uint8_t* in, std::uint8_t* out);
 void aes_decrypt_block(const std::uint32_t* round_keys, int rounds, const std::uint8_t* in, std::uint8_t* out);
 
-// The engine behind aes_transform: runs of n blocks under a context's round
-// keys (the decryption form for decrypt_blocks). The portable one comes first;
-// faster ones for this CPU may follow. One is chosen at the first use, the
-// fastest usable; tests may choose another.
+// The engine behind aes_init and aes_transform. The portable one comes first;
+// faster ones for this CPU follow. One is chosen at load (the fastest usable),
+// or at the first use if that comes earlier; tests may choose another. Every
+// engine gives the same results and the same context contents.
 struct AesImpl {
     const char* name;
     bool (*usable)();
+    // The key schedules, with the results of aes_expand_key and
+    // aes_expand_dec_key (round keys as big-endian words).
+    int (*expand_key)(std::uint32_t* round_keys, const std::uint8_t* key, int key_bits);
+    int (*expand_dec_key)(std::uint32_t* round_keys, const std::uint8_t* key, int key_bits);
+    // Runs of n blocks under a context's round keys (the decryption form for
+    // decrypt_blocks); in and out are the same buffer or do not overlap.
     void (*encrypt_blocks)(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
     void (*decrypt_blocks)(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
+    // n whole blocks in the context's mode and direction, carrying the
+    // register on, as the mode layer defines them; in and out as above.
+    void (*whole_blocks)(AesContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t n);
     // GCM's counter mode under encryption round keys: the first 12 bytes of
     // the 16-byte counter block j0 stay, the last four count big-endian modulo
     // 2^32. ctr32_start writes E(j0) and fills `cache`, four words the engine
@@ -64,7 +73,28 @@ const AesImpl& aes_impl();
 bool aes_impl_select(const AesImpl& impl);
 void aes_impl_select_best();
 
-// The mode layer's view of the engine.
+// The AES-NI engines (aes_ni.cpp: one block per register; aes_vaes.cpp: two
+// per register with VAES and AVX2). Their usable() tells whether this CPU runs
+// them.
+bool aes_ni_usable();
+int aes_ni_expand_key(std::uint32_t* round_keys, const std::uint8_t* key, int key_bits);
+int aes_ni_expand_dec_key(std::uint32_t* round_keys, const std::uint8_t* key, int key_bits);
+void aes_ni_encrypt_blocks(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
+void aes_ni_decrypt_blocks(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
+void aes_ni_whole_blocks(AesContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t n);
+void aes_ni_ctr32_start(const AesContext& ctx, const std::uint8_t* j0, std::uint8_t* e_j0, std::uint32_t* cache);
+void aes_ni_ctr32_xor(const AesContext& ctx, const std::uint8_t* j0, const std::uint32_t* cache, std::uint32_t first,
+                      const std::uint8_t* in, std::uint8_t* out, std::size_t length);
+bool aes_vaes_usable();
+void aes_vaes_encrypt_blocks(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
+void aes_vaes_decrypt_blocks(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
+void aes_vaes_whole_blocks(AesContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t n);
+void aes_vaes_ctr32_start(const AesContext& ctx, const std::uint8_t* j0, std::uint8_t* e_j0, std::uint32_t* cache);
+void aes_vaes_ctr32_xor(const AesContext& ctx, const std::uint8_t* j0, const std::uint32_t* cache, std::uint32_t first,
+                        const std::uint8_t* in, std::uint8_t* out, std::size_t length);
+
+// The mode layer's view of the engine: whole blocks go to the engine's own
+// mode loops, single blocks (a partial last block, CMAC) to its block runs.
 struct AesCipher {
     using Context = AesContext;
     static constexpr std::size_t kBlock = kAesBlock;
@@ -73,6 +103,9 @@ struct AesCipher {
     }
     static void decrypt_blocks(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
         aes_impl().decrypt_blocks(ctx, in, out, n);
+    }
+    static void whole_blocks(AesContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+        aes_impl().whole_blocks(ctx, out, in, n);
     }
 };
 

@@ -17,6 +17,7 @@
 // cipher in both directions), after mode_setup() has stored flag, mode and IV.
 // Runs are handed to the cipher as long as the mode allows (ECB, CTR, CBC
 // decryption, CFB decryption), so an engine may keep several blocks in flight.
+// A cipher may also take over the loops of whole blocks (has_whole_blocks).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -168,6 +169,15 @@ void ctr(typename C::Context& ctx, std::uint8_t* out, const std::uint8_t* in, st
     });
 }
 
+// A cipher may bring its own loops for whole blocks of every mode (an engine
+// that keeps its round keys in registers across a run):
+//   static void whole_blocks(Context&, std::uint8_t* out, const std::uint8_t* in, std::size_t n);
+// with the results of whole_blocks below.
+template <class C>
+concept has_whole_blocks = requires(typename C::Context& ctx, std::uint8_t* out, const std::uint8_t* in) {
+    C::whole_blocks(ctx, out, in, std::size_t{1});
+};
+
 // Whole blocks of any mode; the length is a multiple of B.
 template <class C>
 void whole_blocks(typename C::Context& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t blocks,
@@ -204,12 +214,19 @@ std::int32_t mode_transform(typename C::Context& ctx, std::uint8_t* out, const s
     const std::size_t blocks = length / B, rest = length % B;
     if ((ctx.mode == kModeEcb || ctx.mode == kModeCbc) && rest != 0) return BAD_LENGTH_ERROR;
     if (length == 0) return 0;
-    std::uint8_t scratch[mode_detail::kRunBlocks * B];
-    if (blocks > 0) mode_detail::whole_blocks<C>(ctx, out, in, blocks, scratch);
+    if (blocks > 0) {
+        if constexpr (mode_detail::has_whole_blocks<C>) {
+            C::whole_blocks(ctx, out, in, blocks);
+        } else {
+            std::uint8_t scratch[mode_detail::kRunBlocks * B];
+            mode_detail::whole_blocks<C>(ctx, out, in, blocks, scratch);
+            wipe_bytes(scratch, sizeof scratch);
+        }
+    }
     if (rest > 0) {
         in += blocks * B;
         out += blocks * B;
-        std::uint8_t* k = scratch;  // the keystream block
+        std::uint8_t k[B];  // the keystream block
         std::memcpy(k, ctx.chain, B);
         C::encrypt_blocks(ctx, k, k, 1);
         switch (ctx.mode) {
@@ -231,8 +248,8 @@ std::int32_t mode_transform(typename C::Context& ctx, std::uint8_t* out, const s
                 mode_detail::xor_bytes(out, in, k, rest);
                 break;
         }
+        wipe_bytes(k, sizeof k);
     }
-    wipe_bytes(scratch, sizeof scratch);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // Load and unload of the library, and the end of a calling thread. The
 // platform's entry point (src/platform/*/entry.cpp) calls these when the
 // library is loaded and unloaded and when a thread that used it ends.
+#include "cipher/aes.hpp"
 #include "digest/sha1.hpp"
 #include "digest/sha256.hpp"
 #include "digest/sha512.hpp"
@@ -31,6 +32,7 @@ bool library_attach() {
     sha1_impl_select_best();
     sha256_impl_select_best();
     sha512_impl_select_best();
+    aes_impl_select_best();
     // The power-up self-tests run here once they exist.
     if (rng_health_check(2) != 0) {
         report_fatal("PRNG health check failed. Cryptographic services are not available", kEventHealthCheckFailed);

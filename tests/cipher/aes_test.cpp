@@ -109,6 +109,63 @@ TEST_P(AesEngine, LongRunsEqualBlockByBlock) {
     }
 }
 
+// The engine's schedules and mode loops against the portable engine's, on
+// keys and data that vary: the same round keys, and the same output and
+// register for every mode, direction, key length and run length (the group
+// sizes of the engines and their tails), in place and out of place. The CTR
+// registers sit just below a carry out of the low 64 bits and at the wrap of
+// the whole register.
+TEST_P(AesEngine, AgreesWithThePortableEngine) {
+    const AesImpl& ref = aes_impls()[0];
+    const AesImpl& impl = aes_impls()[GetParam()];
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::uint8_t>(seed >> 16);
+    };
+    Bytes data(16 * 70);
+    for (auto& b : data) b = next();
+    const Bytes ivs[] = {
+        Bytes(16, 0x3C),
+        qvtest::from_hex("0102030405060708fffffffffffffff9"),
+        qvtest::from_hex("fffffffffffffffffffffffffffffffd"),
+    };
+    for (const int bits : {128, 192, 256}) {
+        Bytes key(static_cast<std::size_t>(bits / 8));
+        for (auto& b : key) b = next();
+        std::uint32_t want[60] = {}, got[60] = {};
+        ASSERT_EQ(impl.expand_key(got, key.data(), bits), ref.expand_key(want, key.data(), bits));
+        EXPECT_EQ(0, std::memcmp(got, want, sizeof want)) << bits << "-bit encryption schedule";
+        ASSERT_EQ(impl.expand_dec_key(got, key.data(), bits), ref.expand_dec_key(want, key.data(), bits));
+        EXPECT_EQ(0, std::memcmp(got, want, sizeof want)) << bits << "-bit decryption schedule";
+        for (std::int32_t mode = 0; mode <= 4; ++mode)
+            for (std::uint32_t encrypt : {1u, 0u})
+                for (const Bytes& iv : ivs) {
+                    if (mode != kModeCtr && &iv != &ivs[0]) continue;
+                    AesContext a, b;
+                    ASSERT_EQ(aes_init(a, mode, key.data(), key.size(), iv.data(), encrypt), 0);
+                    b = a;
+                    for (const std::size_t blocks : {1u, 2u, 3u, 7u, 8u, 9u, 15u, 16u, 17u, 33u, 70u}) {
+                        SCOPED_TRACE(testing::Message() << bits << " bits, mode " << mode << ", encrypt " << encrypt
+                                                        << ", " << blocks << " blocks");
+                        const std::size_t n = 16 * blocks;
+                        Bytes want_out(n), got_out(n);
+                        ref.whole_blocks(a, want_out.data(), data.data(), blocks);
+                        impl.whole_blocks(b, got_out.data(), data.data(), blocks);
+                        EXPECT_EQ(got_out, want_out) << "out of place";
+                        EXPECT_EQ(0, std::memcmp(a.chain, b.chain, 16));
+                        Bytes in_place(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n));
+                        ref.whole_blocks(a, want_out.data(), data.data(), blocks);
+                        impl.whole_blocks(b, in_place.data(), in_place.data(), blocks);
+                        EXPECT_EQ(in_place, want_out) << "in place";
+                        EXPECT_EQ(0, std::memcmp(a.chain, b.chain, 16));
+                    }
+                    aes_wipe(&a);
+                    aes_wipe(&b);
+                }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, AesEngine, ::testing::Range<std::size_t>(0, aes_impls().size()), engine_name);
 
 TEST(AesCore, PortableEngineComesFirstAndOneIsChosen) {

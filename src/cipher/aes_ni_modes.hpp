@@ -1,0 +1,387 @@
+// The mode loops of the AES-NI engines, written once over a register type:
+// Xmm holds one block per register, Ymm (VAES) two. Included only by the
+// engine files, each of which defines QV_AES_TARGET, the instruction sets its
+// functions are compiled for, before including it. Everything here has
+// internal linkage, so no code of one instruction set can stand in for
+// another's at link time.
+//
+// Round keys come from the context's big-endian words, byte-swapped once per
+// run into the order the AES instructions take; the decryption form built by
+// the key schedule is the one AESDEC expects (the equivalent inverse cipher).
+// No branch and no memory address depends on a key or on the data.
+//
+// Parallel modes (ECB, CTR, CBC and CFB decryption) keep eight registers in
+// flight. The serial ones (CBC and CFB encryption, OFB) cannot overlap blocks;
+// they fold the next block's first round-key XOR into the last round of the
+// block before (AESENCLAST XORs its key), so that only the AES rounds remain
+// on the chain from one block to the next.
+#pragma once
+#ifndef QV_AES_TARGET
+#error "define QV_AES_TARGET before including aes_ni_modes.hpp"
+#endif
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "cipher/aes.hpp"
+#include "cipher/modes.hpp"
+#include "err/memory.hpp"
+
+#define QV_AES_INLINE [[gnu::target(QV_AES_TARGET), gnu::always_inline]] inline
+#define QV_AES_FN [[gnu::target(QV_AES_TARGET)]]
+
+namespace quelvor {
+namespace {
+
+// Reverses the bytes of each 32-bit word: big-endian key words to the byte
+// order of a block, and back.
+QV_AES_INLINE __m128i swap_words(__m128i v) {
+    return _mm_shuffle_epi8(v, _mm_set_epi8(12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3));
+}
+
+// Reverses the 16 bytes: a block read as a big-endian counter to the
+// little-endian lanes that integer additions work on, and back.
+QV_AES_INLINE __m128i swap_block(__m128i v) {
+    return _mm_shuffle_epi8(v, _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+}
+
+// Reverses the bytes of the last word only: GCM's big-endian 32-bit counter
+// to a little-endian lane, and back, the first twelve bytes as they are.
+QV_AES_INLINE __m128i swap_last_word(__m128i v) {
+    return _mm_shuffle_epi8(v, _mm_set_epi8(12, 13, 14, 15, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0));
+}
+
+QV_AES_INLINE __m128i load128(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+QV_AES_INLINE void store128(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+struct Xmm {
+    using V = __m128i;
+    static constexpr std::size_t kBlocks = 1;
+    static constexpr std::size_t kBytes = 16;
+    QV_AES_INLINE static V load(const std::uint8_t* p) { return load128(p); }
+    QV_AES_INLINE static void store(std::uint8_t* p, V v) { store128(p, v); }
+    QV_AES_INLINE static V broadcast(__m128i k) { return k; }
+    QV_AES_INLINE static __m128i low(V v) { return v; }
+    QV_AES_INLINE static V xor_(V a, V b) { return _mm_xor_si128(a, b); }
+    QV_AES_INLINE static V enc(V a, V k) { return _mm_aesenc_si128(a, k); }
+    QV_AES_INLINE static V enclast(V a, V k) { return _mm_aesenclast_si128(a, k); }
+    QV_AES_INLINE static V dec(V a, V k) { return _mm_aesdec_si128(a, k); }
+    QV_AES_INLINE static V declast(V a, V k) { return _mm_aesdeclast_si128(a, k); }
+    // The register whose first block is `before`, followed by the blocks at p.
+    QV_AES_INLINE static V with_before(__m128i before, const std::uint8_t*) { return before; }
+    // From a counter c in every block (little-endian lanes), the counters
+    // c + n, c + n + 1, ... of the register's blocks; only the low halves
+    // add, the caller makes sure that they do not carry.
+    QV_AES_INLINE static V counters(V c, long long n) { return _mm_add_epi64(c, _mm_set_epi64x(0, n)); }
+    QV_AES_INLINE static V swap(V v) { return swap_block(v); }
+    // GCM's counters: the last word of each block (little-endian) plus n,
+    // n + 1, ... modulo 2^32.
+    QV_AES_INLINE static V counters32(V c, int n) { return _mm_add_epi32(c, _mm_set_epi32(n, 0, 0, 0)); }
+    QV_AES_INLINE static V swap32(V v) { return swap_last_word(v); }
+};
+
+// The round keys of one run, in the register type L (a key in both halves of
+// a Ymm register), with the running state of the mode.
+template <class L>
+struct Run {
+    typename L::V k[15];
+    int nr;
+    __m128i chain;             // CBC and CFB: the register (the last ciphertext block)
+    std::uint64_t lo, hi;      // CTR: the counter, low and high 64 bits
+    __m128i c32;               // GCM: the counter block, its last word little-endian
+
+    template <class M>
+    QV_AES_INLINE typename M::V key(int r) const {
+        if constexpr (std::is_same_v<M, L>) return k[r];
+        else return L::low(k[r]);
+    }
+};
+
+template <class L>
+QV_AES_INLINE void load_keys(Run<L>& st, const AesContext& ctx) {
+    st.nr = ctx.rounds;
+    for (int r = 0; r <= st.nr; ++r)
+        st.k[r] = L::broadcast(swap_words(load128(reinterpret_cast<const std::uint8_t*>(ctx.round_keys + 4 * r))));
+}
+
+template <class M, std::size_t N, class R>
+QV_AES_INLINE void encrypt_regs(typename M::V (&x)[N], const R& st) {
+    const typename M::V k0 = st.template key<M>(0);
+    for (std::size_t j = 0; j < N; ++j) x[j] = M::xor_(x[j], k0);
+    for (int r = 1; r < st.nr; ++r) {
+        const typename M::V k = st.template key<M>(r);
+        for (std::size_t j = 0; j < N; ++j) x[j] = M::enc(x[j], k);
+    }
+    const typename M::V kl = st.template key<M>(st.nr);
+    for (std::size_t j = 0; j < N; ++j) x[j] = M::enclast(x[j], kl);
+}
+
+template <class M, std::size_t N, class R>
+QV_AES_INLINE void decrypt_regs(typename M::V (&x)[N], const R& st) {
+    const typename M::V k0 = st.template key<M>(0);
+    for (std::size_t j = 0; j < N; ++j) x[j] = M::xor_(x[j], k0);
+    for (int r = 1; r < st.nr; ++r) {
+        const typename M::V k = st.template key<M>(r);
+        for (std::size_t j = 0; j < N; ++j) x[j] = M::dec(x[j], k);
+    }
+    const typename M::V kl = st.template key<M>(st.nr);
+    for (std::size_t j = 0; j < N; ++j) x[j] = M::declast(x[j], kl);
+}
+
+// ---- One group of N registers of the parallel modes. ----
+
+template <class M, std::size_t N>
+struct EcbEncrypt {
+    template <class R>
+    QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in) {
+        typename M::V x[N];
+        for (std::size_t j = 0; j < N; ++j) x[j] = M::load(in + j * M::kBytes);
+        encrypt_regs<M>(x, st);
+        for (std::size_t j = 0; j < N; ++j) M::store(out + j * M::kBytes, x[j]);
+    }
+};
+
+template <class M, std::size_t N>
+struct EcbDecrypt {
+    template <class R>
+    QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in) {
+        typename M::V x[N];
+        for (std::size_t j = 0; j < N; ++j) x[j] = M::load(in + j * M::kBytes);
+        decrypt_regs<M>(x, st);
+        for (std::size_t j = 0; j < N; ++j) M::store(out + j * M::kBytes, x[j]);
+    }
+};
+
+// P = D(C) xor the ciphertext block before. The registers are written from
+// the last back to the first, so that an output in place of the input never
+// overwrites a ciphertext block that is still to be read.
+template <class M, std::size_t N>
+struct CbcDecrypt {
+    template <class R>
+    QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in) {
+        typename M::V x[N];
+        for (std::size_t j = 0; j < N; ++j) x[j] = M::load(in + j * M::kBytes);
+        const __m128i next = load128(in + (N * M::kBlocks - 1) * 16);
+        decrypt_regs<M>(x, st);
+        for (std::size_t j = N; j-- > 1;) M::store(out + j * M::kBytes, M::xor_(x[j], M::load(in + j * M::kBytes - 16)));
+        M::store(out, M::xor_(x[0], M::with_before(st.chain, in)));
+        st.chain = next;
+    }
+};
+
+// P = E(the ciphertext block before) xor C. Every block to encipher is read
+// before anything is written.
+template <class M, std::size_t N>
+struct CfbDecrypt {
+    template <class R>
+    QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in) {
+        typename M::V x[N];
+        x[0] = M::with_before(st.chain, in);
+        for (std::size_t j = 1; j < N; ++j) x[j] = M::load(in + j * M::kBytes - 16);
+        const __m128i next = load128(in + (N * M::kBlocks - 1) * 16);
+        encrypt_regs<M>(x, st);
+        for (std::size_t j = 0; j < N; ++j) M::store(out + j * M::kBytes, M::xor_(x[j], M::load(in + j * M::kBytes)));
+        st.chain = next;
+    }
+};
+
+// The caller makes sure that the low half of the counter does not carry
+// within the group.
+template <class M, std::size_t N>
+struct Ctr {
+    template <class R>
+    QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in) {
+        const __m128i c = _mm_set_epi64x(static_cast<long long>(st.hi), static_cast<long long>(st.lo));
+        const typename M::V base = M::broadcast(c);
+        typename M::V x[N];
+        for (std::size_t j = 0; j < N; ++j)
+            x[j] = M::swap(M::counters(base, static_cast<long long>(j * M::kBlocks)));
+        encrypt_regs<M>(x, st);
+        for (std::size_t j = 0; j < N; ++j) M::store(out + j * M::kBytes, M::xor_(x[j], M::load(in + j * M::kBytes)));
+        st.lo += N * M::kBlocks;
+    }
+};
+
+// GCM's counter mode: only the last word counts, modulo 2^32, so no carry
+// needs care.
+template <class M, std::size_t N>
+struct Ctr32 {
+    template <class R>
+    QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in) {
+        const typename M::V base = M::broadcast(st.c32);
+        typename M::V x[N];
+        for (std::size_t j = 0; j < N; ++j) x[j] = M::swap32(M::counters32(base, static_cast<int>(j * M::kBlocks)));
+        encrypt_regs<M>(x, st);
+        for (std::size_t j = 0; j < N; ++j) M::store(out + j * M::kBytes, M::xor_(x[j], M::load(in + j * M::kBytes)));
+        st.c32 = _mm_add_epi32(st.c32, _mm_set_epi32(static_cast<int>(N * M::kBlocks), 0, 0, 0));
+    }
+};
+
+// Groups of eight registers, then single registers, then single blocks.
+template <template <class, std::size_t> class Group, class L>
+QV_AES_INLINE void drive(Run<L>& st, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+    constexpr std::size_t G = 8 * L::kBlocks;
+    for (; n >= G; n -= G, in += 16 * G, out += 16 * G) Group<L, 8>::run(st, out, in);
+    if constexpr (L::kBlocks > 1)
+        for (; n >= L::kBlocks; n -= L::kBlocks, in += L::kBytes, out += L::kBytes) Group<L, 1>::run(st, out, in);
+    for (; n > 0; --n, in += 16, out += 16) Group<Xmm, 1>::run(st, out, in);
+}
+
+// As drive, but a group runs whole only where the low half of the counter
+// cannot carry in it; near a carry the blocks go one at a time.
+template <class L>
+QV_AES_INLINE void drive_ctr(Run<L>& st, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+    constexpr std::size_t G = 8 * L::kBlocks;
+    constexpr std::uint64_t kMax = ~std::uint64_t{0};
+    while (n > 0) {
+        if (n >= G && st.lo <= kMax - G) {
+            Ctr<L, 8>::run(st, out, in);
+            n -= G, in += 16 * G, out += 16 * G;
+        } else if (L::kBlocks > 1 && n >= L::kBlocks && st.lo <= kMax - L::kBlocks) {
+            Ctr<L, 1>::run(st, out, in);
+            n -= L::kBlocks, in += L::kBytes, out += L::kBytes;
+        } else {
+            Ctr<Xmm, 1>::run(st, out, in);  // adds 1 to the low half, which may wrap
+            if (st.lo == 0) ++st.hi;
+            n -= 1, in += 16, out += 16;
+        }
+    }
+}
+
+// ---- The serial modes, one block at a time. ----
+
+// C = E(P xor R); the next plain block and the first round key are folded
+// into the last round key.
+template <class R>
+QV_AES_INLINE void cbc_encrypt(R& st, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+    const __m128i k0 = st.template key<Xmm>(0), kl = st.template key<Xmm>(st.nr);
+    __m128i y = _mm_xor_si128(_mm_xor_si128(load128(in), st.chain), k0);
+    for (std::size_t i = 0; i < n; ++i, in += 16, out += 16) {
+        for (int r = 1; r < st.nr; ++r) y = _mm_aesenc_si128(y, st.template key<Xmm>(r));
+        if (i + 1 < n) {
+            const __m128i fold = _mm_xor_si128(load128(in + 16), k0);  // read before this block is written
+            y = _mm_aesenclast_si128(y, _mm_xor_si128(kl, fold));
+            store128(out, _mm_xor_si128(y, fold));
+        } else {
+            y = _mm_aesenclast_si128(y, kl);
+            store128(out, y);
+        }
+    }
+    st.chain = y;
+}
+
+// C = E(R) xor P, and R = C.
+template <class R>
+QV_AES_INLINE void cfb_encrypt(R& st, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+    const __m128i k0 = st.template key<Xmm>(0), kl = _mm_xor_si128(st.template key<Xmm>(st.nr), k0);
+    __m128i y = _mm_xor_si128(st.chain, k0);
+    for (std::size_t i = 0; i < n; ++i, in += 16, out += 16) {
+        for (int r = 1; r < st.nr; ++r) y = _mm_aesenc_si128(y, st.template key<Xmm>(r));
+        y = _mm_aesenclast_si128(y, _mm_xor_si128(kl, load128(in)));  // C xor the first round key
+        store128(out, _mm_xor_si128(y, k0));
+    }
+    st.chain = _mm_xor_si128(y, k0);
+}
+
+// R = E(R), and the output is the input xor R.
+template <class R>
+QV_AES_INLINE void ofb(R& st, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+    const __m128i k0 = st.template key<Xmm>(0), kl = _mm_xor_si128(st.template key<Xmm>(st.nr), k0);
+    __m128i y = _mm_xor_si128(st.chain, k0);
+    for (std::size_t i = 0; i < n; ++i, in += 16, out += 16) {
+        for (int r = 1; r < st.nr; ++r) y = _mm_aesenc_si128(y, st.template key<Xmm>(r));
+        y = _mm_aesenclast_si128(y, kl);  // R xor the first round key
+        store128(out, _mm_xor_si128(load128(in), _mm_xor_si128(y, k0)));
+    }
+    st.chain = _mm_xor_si128(y, k0);
+}
+
+// ---- The engine's entries. ----
+
+template <class L>
+QV_AES_INLINE void ecb_blocks(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n,
+                              bool encrypt) {
+    Run<L> st;
+    load_keys(st, ctx);
+    if (encrypt) drive<EcbEncrypt>(st, out, in, n);
+    else drive<EcbDecrypt>(st, out, in, n);
+    wipe_bytes(&st, sizeof st);
+}
+
+template <class L>
+QV_AES_INLINE void mode_blocks(AesContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+    Run<L> st;
+    load_keys(st, ctx);
+    st.chain = load128(ctx.chain);
+    switch (ctx.mode) {
+        case kModeEcb:
+            if (ctx.encrypt) drive<EcbEncrypt>(st, out, in, n);
+            else drive<EcbDecrypt>(st, out, in, n);
+            break;
+        case kModeCbc:
+            if (ctx.encrypt) cbc_encrypt(st, out, in, n);
+            else drive<CbcDecrypt>(st, out, in, n);
+            store128(ctx.chain, st.chain);  // CBC keeps the last ciphertext block as the next IV
+            break;
+        case kModeCfb:
+            if (ctx.encrypt) cfb_encrypt(st, out, in, n);
+            else drive<CfbDecrypt>(st, out, in, n);
+            store128(ctx.chain, st.chain);
+            break;
+        case kModeOfb:
+            ofb(st, out, in, n);
+            store128(ctx.chain, st.chain);
+            break;
+        default: {
+            const __m128i c = swap_block(st.chain);  // the register as one 128-bit number
+            st.lo = static_cast<std::uint64_t>(_mm_cvtsi128_si64(c));
+            st.hi = static_cast<std::uint64_t>(_mm_extract_epi64(c, 1));
+            drive_ctr(st, out, in, n);
+            store128(ctx.chain, swap_block(_mm_set_epi64x(static_cast<long long>(st.hi), static_cast<long long>(st.lo))));
+            break;
+        }
+    }
+    wipe_bytes(&st, sizeof st);
+}
+
+// E(j0) for GCM. The engine keeps nothing per message beyond j0 itself,
+// which ctr32_xor is given again.
+template <class L>
+QV_AES_INLINE void ctr32_start(const AesContext& ctx, const std::uint8_t* j0, std::uint8_t* e_j0,
+                               std::uint32_t* cache) {
+    Run<L> st{};
+    load_keys(st, ctx);
+    __m128i x[1] = {load128(j0)};
+    encrypt_regs<Xmm>(x, st);
+    store128(e_j0, x[0]);
+    std::memset(cache, 0, 16);
+    wipe_bytes(&st, sizeof st);
+}
+
+// The keystream of the counters first, first + 1, ... (the last word of j0
+// replaced) over length bytes; a last partial block takes a whole keystream
+// block.
+template <class L>
+QV_AES_INLINE void ctr32_xor(const AesContext& ctx, const std::uint8_t* j0, std::uint32_t first,
+                             const std::uint8_t* in, std::uint8_t* out, std::size_t length) {
+    Run<L> st;
+    load_keys(st, ctx);
+    st.c32 = _mm_insert_epi32(swap_last_word(load128(j0)), static_cast<int>(first), 3);
+    drive<Ctr32>(st, out, in, length / 16);
+    if (const std::size_t rest = length % 16; rest != 0) {
+        alignas(16) std::uint8_t block[16] = {};
+        const std::size_t whole = length - rest;
+        std::memcpy(block, in + whole, rest);
+        Ctr32<Xmm, 1>::run(st, block, block);
+        std::memcpy(out + whole, block, rest);
+        wipe_bytes(block, sizeof block);
+    }
+    wipe_bytes(&st, sizeof st);
+}
+
+}  // namespace
+}  // namespace quelvor
