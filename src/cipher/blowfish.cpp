@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "cipher/block64_modes.hpp"
 #include "cipher/block_words.hpp"
 #include "cipher/modes.hpp"
 #include "err/memory.hpp"
@@ -10,37 +11,56 @@
 
 namespace quelvor {
 
-namespace {
-
-inline std::uint32_t blf_f(const BlfContext& c, std::uint32_t x) {
-    return ((c.s[0][x >> 24] + c.s[1][(x >> 16) & 0xFF]) ^ c.s[2][(x >> 8) & 0xFF]) + c.s[3][x & 0xFF];
+// Two rounds per step, so the halves trade roles instead of places. Each
+// P-array word is XORed into a half while the round function of the other
+// half is still being computed, so that only the round function and one XOR
+// lie on the path from round to round.
+template <bool Forward, std::size_t N>
+void BlfCipher::crypt(const BlfContext& c, std::uint32_t (&l)[N], std::uint32_t (&r)[N]) {
+    const std::uint32_t* s = &c.s[0][0];
+    const std::uint32_t* p = c.p;
+    auto f = [s](std::uint32_t x) {
+        return ((s[x >> 24] + s[256 + ((x >> 16) & 0xFF)]) ^ s[512 + ((x >> 8) & 0xFF)]) + s[768 + (x & 0xFF)];
+    };
+    if constexpr (Forward) {
+        for (std::size_t j = 0; j < N; ++j) l[j] ^= p[0];
+#pragma GCC unroll 8
+        for (int i = 1; i < 17; i += 2) {
+            for (std::size_t j = 0; j < N; ++j) r[j] = (r[j] ^ p[i]) ^ f(l[j]);
+            for (std::size_t j = 0; j < N; ++j) l[j] = (l[j] ^ p[i + 1]) ^ f(r[j]);
+        }
+        for (std::size_t j = 0; j < N; ++j) {
+            const std::uint32_t t = r[j] ^ p[17];
+            r[j] = l[j];
+            l[j] = t;
+        }
+    } else {
+        for (std::size_t j = 0; j < N; ++j) l[j] ^= p[17];
+#pragma GCC unroll 8
+        for (int i = 16; i > 0; i -= 2) {
+            for (std::size_t j = 0; j < N; ++j) r[j] = (r[j] ^ p[i]) ^ f(l[j]);
+            for (std::size_t j = 0; j < N; ++j) l[j] = (l[j] ^ p[i - 1]) ^ f(r[j]);
+        }
+        for (std::size_t j = 0; j < N; ++j) {
+            const std::uint32_t t = r[j] ^ p[0];
+            r[j] = l[j];
+            l[j] = t;
+        }
+    }
 }
 
-}  // namespace
-
-// Two rounds per step, so the halves trade roles instead of places.
 void blf_encrypt_block(const BlfContext& c, std::uint32_t& left, std::uint32_t& right) {
-    std::uint32_t l = left, r = right;
-    for (int i = 0; i < 16; i += 2) {
-        l ^= c.p[i];
-        r ^= blf_f(c, l);
-        r ^= c.p[i + 1];
-        l ^= blf_f(c, r);
-    }
-    left = r ^ c.p[17];
-    right = l ^ c.p[16];
+    std::uint32_t l[1] = {left}, r[1] = {right};
+    BlfCipher::crypt<true, 1>(c, l, r);
+    left = l[0];
+    right = r[0];
 }
 
 void blf_decrypt_block(const BlfContext& c, std::uint32_t& left, std::uint32_t& right) {
-    std::uint32_t l = left, r = right;
-    for (int i = 17; i > 1; i -= 2) {
-        l ^= c.p[i];
-        r ^= blf_f(c, l);
-        r ^= c.p[i - 1];
-        l ^= blf_f(c, r);
-    }
-    left = r ^ c.p[0];
-    right = l ^ c.p[1];
+    std::uint32_t l[1] = {left}, r[1] = {right};
+    BlfCipher::crypt<false, 1>(c, l, r);
+    left = l[0];
+    right = r[0];
 }
 
 void blf_key_schedule(BlfContext& c, const std::uint8_t* key, std::size_t key_length) {
@@ -91,6 +111,14 @@ void BlfCipher::encrypt_blocks(const BlfContext& c, const std::uint8_t* in, std:
 
 void BlfCipher::decrypt_blocks(const BlfContext& c, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
     blf_run<false>(c, in, out, n);
+}
+
+void BlfCipher::rounds(const BlfContext& c, std::uint32_t& left, std::uint32_t& right) {
+    blf_encrypt_block(c, left, right);
+}
+
+void BlfCipher::whole_blocks(BlfContext& c, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+    block64_whole_blocks<BlfCipher>(c, out, in, n);
 }
 
 std::int32_t blf_ecb(const BlfContext& c, std::uint8_t* output, const std::uint8_t* input, std::size_t length,

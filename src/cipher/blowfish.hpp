@@ -50,11 +50,21 @@ void blf_wipe(BlfContext* ctx);
 // The known-answer test of the power-up self-tests: 0 on pass, -1 on failure.
 int blf_self_test();
 
+// The cipher as the mode layer sees it, with the mode loops of
+// block64_modes.hpp: the rounds are the whole cipher, so entering and
+// leaving do nothing.
 struct BlfCipher {
     using Context = BlfContext;
     static constexpr std::size_t kBlock = 8;
     static void encrypt_blocks(const BlfContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
     static void decrypt_blocks(const BlfContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
+    static void whole_blocks(BlfContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t n);
+    template <bool Forward, std::size_t N>
+    static void crypt(const BlfContext& ctx, std::uint32_t (&l)[N], std::uint32_t (&r)[N]);
+    static void enter(std::uint32_t&, std::uint32_t&) {}
+    static void rounds(const BlfContext& ctx, std::uint32_t& l, std::uint32_t& r);
+    static void leave(const BlfContext&, std::uint32_t&, std::uint32_t&) {}
+    static void relink(const BlfContext&, std::uint32_t&, std::uint32_t&) {}
 };
 
 }  // namespace quelvor

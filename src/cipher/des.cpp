@@ -10,6 +10,7 @@
 #include <array>
 #include <bit>
 
+#include "cipher/block64_modes.hpp"
 #include "cipher/block_words.hpp"
 #include "cipher/modes.hpp"
 #include "err/memory.hpp"
@@ -95,12 +96,90 @@ constexpr std::uint32_t rotl28(std::uint32_t v, int n) {
 }
 
 // One half round: the f function of the (rotated) half x under one subkey.
+// The eight lookups fill disjoint bits, so XOR combines them as OR would,
+// in a tree that the caller's XOR can join.
 inline std::uint32_t des_f(std::uint32_t x, std::uint32_t k_odd, std::uint32_t k_even) {
-    std::uint32_t w = std::rotr(x, 4) ^ k_odd;
-    std::uint32_t v = kSp[6][w & 0x3F] | kSp[4][(w >> 8) & 0x3F] | kSp[2][(w >> 16) & 0x3F] | kSp[0][(w >> 24) & 0x3F];
-    w = x ^ k_even;
-    v |= kSp[7][w & 0x3F] | kSp[5][(w >> 8) & 0x3F] | kSp[3][(w >> 16) & 0x3F] | kSp[1][(w >> 24) & 0x3F];
-    return v;
+    const std::uint32_t a = std::rotr(x, 4) ^ k_odd, b = x ^ k_even;
+    return ((kSp[6][a & 0x3F] ^ kSp[4][(a >> 8) & 0x3F]) ^ (kSp[2][(a >> 16) & 0x3F] ^ kSp[0][(a >> 24) & 0x3F])) ^
+           ((kSp[7][b & 0x3F] ^ kSp[5][(b >> 8) & 0x3F]) ^ (kSp[3][(b >> 16) & 0x3F] ^ kSp[1][(b >> 24) & 0x3F]));
+}
+
+// The initial permutation: five exchanges of bit groups between the halves,
+// which are then held rotated left by one bit. From the block words (left =
+// the first) to the halves the rounds work on; a permutation of bits, so it
+// commutes with XOR.
+inline void des_ip(std::uint32_t& left, std::uint32_t& right) {
+    std::uint32_t t;
+    t = ((left >> 4) ^ right) & 0x0F0F0F0Fu;
+    right ^= t;
+    left ^= t << 4;
+    t = ((left >> 16) ^ right) & 0x0000FFFFu;
+    right ^= t;
+    left ^= t << 16;
+    t = ((right >> 2) ^ left) & 0x33333333u;
+    left ^= t;
+    right ^= t << 2;
+    t = ((right >> 8) ^ left) & 0x00FF00FFu;
+    left ^= t;
+    right ^= t << 8;
+    right = std::rotl(right, 1);
+    t = (left ^ right) & 0xAAAAAAAAu;
+    left ^= t;
+    right ^= t;
+    left = std::rotl(left, 1);
+}
+
+// The final permutation, the initial one undone with the last swap: from the
+// halves after the rounds to the block words (left = the first). The initial
+// permutation of its result gives the two halves back exchanged.
+inline void des_fp(std::uint32_t& left, std::uint32_t& right) {
+    std::uint32_t t;
+    right = std::rotr(right, 1);
+    t = (left ^ right) & 0xAAAAAAAAu;
+    left ^= t;
+    right ^= t;
+    left = std::rotr(left, 1);
+    t = ((left >> 8) ^ right) & 0x00FF00FFu;
+    right ^= t;
+    left ^= t << 8;
+    t = ((left >> 2) ^ right) & 0x33333333u;
+    right ^= t;
+    left ^= t << 2;
+    t = ((right >> 16) ^ left) & 0x0000FFFFu;
+    left ^= t;
+    right ^= t << 16;
+    t = ((right >> 4) ^ left) & 0x0F0F0F0Fu;
+    left ^= t;
+    right ^= t << 4;
+    const std::uint32_t first = right;
+    right = left;
+    left = first;
+}
+
+// Sixteen rounds on N blocks at once, in pairs; the halves trade roles
+// instead of places.
+template <std::size_t N>
+inline void des_rounds(std::uint32_t (&left)[N], std::uint32_t (&right)[N], const std::uint32_t* rk) {
+    for (int i = 0; i < 32; i += 4) {
+        for (std::size_t j = 0; j < N; ++j) left[j] ^= des_f(right[j], rk[i], rk[i + 1]);
+        for (std::size_t j = 0; j < N; ++j) right[j] ^= des_f(left[j], rk[i + 2], rk[i + 3]);
+    }
+}
+
+inline void des_rounds(std::uint32_t& left, std::uint32_t& right, const std::uint32_t* rk) {
+    std::uint32_t l[1] = {left}, r[1] = {right};
+    des_rounds<1>(l, r, rk);
+    left = l[0];
+    right = r[0];
+}
+
+// Three passes: between two of them the final permutation and the initial
+// one cancel but for the exchange of the halves.
+template <std::size_t N>
+inline void tdea_rounds(std::uint32_t (&left)[N], std::uint32_t (&right)[N], const std::uint32_t (&rk)[3][32]) {
+    des_rounds<N>(left, right, rk[0]);
+    des_rounds<N>(right, left, rk[1]);
+    des_rounds<N>(left, right, rk[2]);
 }
 
 }  // namespace
@@ -131,59 +210,21 @@ void des_key_schedule(std::uint32_t round_keys[32], const std::uint8_t key[8], b
 }
 
 void des_block(std::uint32_t block[2], const std::uint32_t round_keys[32]) {
-    std::uint32_t left = block[0], right = block[1], t;
-
-    // Initial permutation.
-    t = ((left >> 4) ^ right) & 0x0F0F0F0Fu;
-    right ^= t;
-    left ^= t << 4;
-    t = ((left >> 16) ^ right) & 0x0000FFFFu;
-    right ^= t;
-    left ^= t << 16;
-    t = ((right >> 2) ^ left) & 0x33333333u;
-    left ^= t;
-    right ^= t << 2;
-    t = ((right >> 8) ^ left) & 0x00FF00FFu;
-    left ^= t;
-    right ^= t << 8;
-    right = std::rotl(right, 1);
-    t = (left ^ right) & 0xAAAAAAAAu;
-    left ^= t;
-    right ^= t;
-    left = std::rotl(left, 1);
-
-    // Sixteen rounds in pairs; the halves trade roles instead of places.
-    for (int i = 0; i < 32; i += 4) {
-        left ^= des_f(right, round_keys[i], round_keys[i + 1]);
-        right ^= des_f(left, round_keys[i + 2], round_keys[i + 3]);
-    }
-
-    // Final permutation: the initial one undone, with the last swap.
-    right = std::rotr(right, 1);
-    t = (left ^ right) & 0xAAAAAAAAu;
-    left ^= t;
-    right ^= t;
-    left = std::rotr(left, 1);
-    t = ((left >> 8) ^ right) & 0x00FF00FFu;
-    right ^= t;
-    left ^= t << 8;
-    t = ((left >> 2) ^ right) & 0x33333333u;
-    right ^= t;
-    left ^= t << 2;
-    t = ((right >> 16) ^ left) & 0x0000FFFFu;
-    left ^= t;
-    right ^= t << 16;
-    t = ((right >> 4) ^ left) & 0x0F0F0F0Fu;
-    left ^= t;
-    right ^= t << 4;
-    block[0] = right;
-    block[1] = left;
+    std::uint32_t left = block[0], right = block[1];
+    des_ip(left, right);
+    des_rounds(left, right, round_keys);
+    des_fp(left, right);
+    block[0] = left;
+    block[1] = right;
 }
 
 void tdea_block(std::uint32_t block[2], const std::uint32_t (&round_keys)[3][32]) {
-    des_block(block, round_keys[0]);
-    des_block(block, round_keys[1]);
-    des_block(block, round_keys[2]);
+    std::uint32_t left[1] = {block[0]}, right[1] = {block[1]};
+    des_ip(left[0], right[0]);
+    tdea_rounds<1>(left, right, round_keys);
+    des_fp(left[0], right[0]);
+    block[0] = left[0];
+    block[1] = right[0];
 }
 
 void tdea_key_schedule(std::uint32_t (&round_keys)[3][32], const std::uint8_t key[24], bool encrypt) {
@@ -200,31 +241,59 @@ void tdea_key_schedule(std::uint32_t (&round_keys)[3][32], const std::uint8_t ke
 
 // ---- The mode layer's view. ----
 
-template <class Schedule>
-static void run_blocks(const Schedule& rk, void (*block)(std::uint32_t*, const Schedule&), const std::uint8_t* in,
-                       std::uint8_t* out, std::size_t n) {
+template <std::size_t N>
+void DesCipher::crypt_n(const DesContext& c, std::uint32_t (&l)[N], std::uint32_t (&r)[N]) {
+    for (std::size_t j = 0; j < N; ++j) des_ip(l[j], r[j]);
+    des_rounds<N>(l, r, c.round_keys);
+    for (std::size_t j = 0; j < N; ++j) des_fp(l[j], r[j]);
+}
+
+template <std::size_t N>
+void TdeaCipher::crypt_n(const TdeaContext& c, std::uint32_t (&l)[N], std::uint32_t (&r)[N]) {
+    for (std::size_t j = 0; j < N; ++j) des_ip(l[j], r[j]);
+    tdea_rounds<N>(l, r, c.round_keys);
+    for (std::size_t j = 0; j < N; ++j) des_fp(l[j], r[j]);
+}
+
+void DesCipher::enter(std::uint32_t& l, std::uint32_t& r) { des_ip(l, r); }
+void DesCipher::rounds(const DesContext& c, std::uint32_t& l, std::uint32_t& r) { des_rounds(l, r, c.round_keys); }
+void DesCipher::leave(const DesContext&, std::uint32_t& l, std::uint32_t& r) { des_fp(l, r); }
+void TdeaCipher::enter(std::uint32_t& l, std::uint32_t& r) { des_ip(l, r); }
+void TdeaCipher::rounds(const TdeaContext& c, std::uint32_t& l, std::uint32_t& r) {
+    std::uint32_t a[1] = {l}, b[1] = {r};
+    tdea_rounds<1>(a, b, c.round_keys);
+    l = a[0];
+    r = b[0];
+}
+void TdeaCipher::leave(const TdeaContext&, std::uint32_t& l, std::uint32_t& r) { des_fp(l, r); }
+
+template <class C>
+static void run_blocks(const typename C::Context& c, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i, in += kDesBlock, out += kDesBlock) {
-        std::uint32_t w[2] = {load_be32(in), load_be32(in + 4)};
-        block(w, rk);
-        store_be32(out, w[0]);
-        store_be32(out + 4, w[1]);
+        std::uint32_t l[1] = {load_be32(in)}, r[1] = {load_be32(in + 4)};
+        C::template crypt<true, 1>(c, l, r);
+        store_be32(out, l[0]);
+        store_be32(out + 4, r[0]);
     }
 }
 
-static void des_block_with(std::uint32_t* w, const DesContext& c) { des_block(w, c.round_keys); }
-static void tdea_block_with(std::uint32_t* w, const TdeaContext& c) { tdea_block(w, c.round_keys); }
-
 void DesCipher::encrypt_blocks(const DesContext& c, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
-    run_blocks(c, des_block_with, in, out, n);
+    run_blocks<DesCipher>(c, in, out, n);
 }
 void DesCipher::decrypt_blocks(const DesContext& c, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
-    run_blocks(c, des_block_with, in, out, n);
+    run_blocks<DesCipher>(c, in, out, n);
+}
+void DesCipher::whole_blocks(DesContext& c, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+    block64_whole_blocks<DesCipher>(c, out, in, n);
 }
 void TdeaCipher::encrypt_blocks(const TdeaContext& c, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
-    run_blocks(c, tdea_block_with, in, out, n);
+    run_blocks<TdeaCipher>(c, in, out, n);
 }
 void TdeaCipher::decrypt_blocks(const TdeaContext& c, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
-    run_blocks(c, tdea_block_with, in, out, n);
+    run_blocks<TdeaCipher>(c, in, out, n);
+}
+void TdeaCipher::whole_blocks(TdeaContext& c, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+    block64_whole_blocks<TdeaCipher>(c, out, in, n);
 }
 
 std::int32_t des_init(DesContext& ctx, std::int32_t mode, const std::uint8_t* key, std::size_t key_length,
