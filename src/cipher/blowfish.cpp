@@ -11,12 +11,25 @@
 
 namespace quelvor {
 
+namespace {
+
+// The value as computed: the compiler may not fold it into the XOR that
+// follows in another order (which would put two XORs after the round function).
+inline std::uint32_t as_is(std::uint32_t v) {
+#if defined(__GNUC__)
+    __asm__("" : "+r"(v));
+#endif
+    return v;
+}
+
+}  // namespace
+
 // Two rounds per step, so the halves trade roles instead of places. Each
 // P-array word is XORed into a half while the round function of the other
 // half is still being computed, so that only the round function and one XOR
 // lie on the path from round to round.
 template <bool Forward, std::size_t N>
-void BlfCipher::crypt(const BlfContext& c, std::uint32_t (&l)[N], std::uint32_t (&r)[N]) {
+[[gnu::always_inline]] inline void BlfCipher::crypt(const BlfContext& c, std::uint32_t (&l)[N], std::uint32_t (&r)[N]) {
     const std::uint32_t* s = &c.s[0][0];
     const std::uint32_t* p = c.p;
     auto f = [s](std::uint32_t x) {
@@ -26,8 +39,8 @@ void BlfCipher::crypt(const BlfContext& c, std::uint32_t (&l)[N], std::uint32_t 
         for (std::size_t j = 0; j < N; ++j) l[j] ^= p[0];
 #pragma GCC unroll 8
         for (int i = 1; i < 17; i += 2) {
-            for (std::size_t j = 0; j < N; ++j) r[j] = (r[j] ^ p[i]) ^ f(l[j]);
-            for (std::size_t j = 0; j < N; ++j) l[j] = (l[j] ^ p[i + 1]) ^ f(r[j]);
+            for (std::size_t j = 0; j < N; ++j) r[j] = as_is(r[j] ^ p[i]) ^ f(l[j]);
+            for (std::size_t j = 0; j < N; ++j) l[j] = as_is(l[j] ^ p[i + 1]) ^ f(r[j]);
         }
         for (std::size_t j = 0; j < N; ++j) {
             const std::uint32_t t = r[j] ^ p[17];
@@ -38,8 +51,8 @@ void BlfCipher::crypt(const BlfContext& c, std::uint32_t (&l)[N], std::uint32_t 
         for (std::size_t j = 0; j < N; ++j) l[j] ^= p[17];
 #pragma GCC unroll 8
         for (int i = 16; i > 0; i -= 2) {
-            for (std::size_t j = 0; j < N; ++j) r[j] = (r[j] ^ p[i]) ^ f(l[j]);
-            for (std::size_t j = 0; j < N; ++j) l[j] = (l[j] ^ p[i - 1]) ^ f(r[j]);
+            for (std::size_t j = 0; j < N; ++j) r[j] = as_is(r[j] ^ p[i]) ^ f(l[j]);
+            for (std::size_t j = 0; j < N; ++j) l[j] = as_is(l[j] ^ p[i - 1]) ^ f(r[j]);
         }
         for (std::size_t j = 0; j < N; ++j) {
             const std::uint32_t t = r[j] ^ p[0];
@@ -111,10 +124,6 @@ void BlfCipher::encrypt_blocks(const BlfContext& c, const std::uint8_t* in, std:
 
 void BlfCipher::decrypt_blocks(const BlfContext& c, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
     blf_run<false>(c, in, out, n);
-}
-
-void BlfCipher::rounds(const BlfContext& c, std::uint32_t& left, std::uint32_t& right) {
-    blf_encrypt_block(c, left, right);
 }
 
 void BlfCipher::whole_blocks(BlfContext& c, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {

@@ -62,7 +62,12 @@ struct BlfCipher {
     template <bool Forward, std::size_t N>
     static void crypt(const BlfContext& ctx, std::uint32_t (&l)[N], std::uint32_t (&r)[N]);
     static void enter(std::uint32_t&, std::uint32_t&) {}
-    static void rounds(const BlfContext& ctx, std::uint32_t& l, std::uint32_t& r);
+    static void rounds(const BlfContext& ctx, std::uint32_t& l, std::uint32_t& r) {
+        std::uint32_t a[1] = {l}, b[1] = {r};
+        crypt<true, 1>(ctx, a, b);
+        l = a[0];
+        r = b[0];
+    }
     static void leave(const BlfContext&, std::uint32_t&, std::uint32_t&) {}
     static void relink(const BlfContext&, std::uint32_t&, std::uint32_t&) {}
 };

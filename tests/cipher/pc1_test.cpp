@@ -1,10 +1,13 @@
 // PC1 (RC4) through its exports.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "cipher/pc1.hpp"
 #include "quelvor.h"
 #include "support/os.hpp"
 #include "support/vec_file.hpp"
@@ -56,6 +59,39 @@ TEST(Pc1, OnlyTheFirst256KeyBytesCount) {
     const Bytes first255(long_key.begin(), long_key.begin() + 255);
     // The last key byte only moves two entries of the permutation: look far enough.
     EXPECT_NE(keystream(first255, 1024), keystream(first256, 1024));
+}
+
+// The keystream generator against the definition written out byte by byte,
+// over calls of uneven lengths on one state: each call may start anywhere in
+// the table, and the permutation and both indices carry on to the next.
+TEST(Pc1, CallsOfAnyLengthContinueTheKeystream) {
+    const Bytes key = qvtest::from_hex("0123456789abcdef1032");
+    std::uint8_t s[256];
+    for (int n = 0; n < 256; ++n) s[n] = static_cast<std::uint8_t>(n);
+    for (int n = 0, j = 0; n < 256; ++n) {
+        j = (j + s[n] + key[n % key.size()]) & 0xFF;
+        std::swap(s[n], s[j]);
+    }
+    Bytes input(5000), want(input.size());
+    for (std::size_t n = 0; n < input.size(); ++n) input[n] = static_cast<std::uint8_t>(n * 11 + 5);
+    for (std::size_t n = 0, i = 0, j = 0; n < input.size(); ++n) {
+        i = (i + 1) & 0xFF;
+        j = (j + s[i]) & 0xFF;
+        std::swap(s[i], s[j]);
+        want[n] = static_cast<std::uint8_t>(input[n] ^ s[(s[i] + s[j]) & 0xFF]);
+    }
+    quelvor::Pc1State state;
+    quelvor::pc1_setup(state, key.data(), key.size());
+    Bytes got(input.size());
+    std::size_t at = 0;
+    for (const std::size_t n : {0u, 1u, 5u, 13u, 16u, 31u, 47u, 100u, 255u, 256u, 1000u, 17u, 3000u})
+        if (at + n <= input.size()) {
+            EXPECT_EQ(quelvor::pc1_crypt(state, got.data() + at, input.data() + at, n), 0);
+            at += n;
+        }
+    quelvor::pc1_crypt(state, got.data() + at, input.data() + at, input.size() - at);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(0, std::memcmp(state.s, s, 256)) << "the permutation carries on";
 }
 
 TEST(Pc1, BytesErrors) {
