@@ -114,7 +114,7 @@ TEST_P(AesEngine, LongRunsEqualBlockByBlock) {
 // register for every mode, direction, key length and run length (the group
 // sizes of the engines and their tails), in place and out of place. The CTR
 // registers sit just below a carry out of the low 64 bits and at the wrap of
-// the whole register.
+// the whole register. GCM's counter mode likewise.
 TEST_P(AesEngine, AgreesWithThePortableEngine) {
     const AesImpl& ref = aes_impls()[0];
     const AesImpl& impl = aes_impls()[GetParam()];
@@ -163,6 +163,23 @@ TEST_P(AesEngine, AgreesWithThePortableEngine) {
                     aes_wipe(&a);
                     aes_wipe(&b);
                 }
+        // GCM's 32-bit counter mode, the counter wrapping inside a group of
+        // blocks, with partial last blocks.
+        AesContext ctx;
+        ASSERT_EQ(aes_init(ctx, kModeEcb, key.data(), key.size(), nullptr, 1), 0);
+        const Bytes j0 = qvtest::from_hex("cafebabefacedbaddecaf888ffffffe0");
+        std::uint32_t cache_a[4], cache_b[4];
+        std::uint8_t e_a[16], e_b[16];
+        ref.ctr32_start(ctx, j0.data(), e_a, cache_a);
+        impl.ctr32_start(ctx, j0.data(), e_b, cache_b);
+        EXPECT_EQ(0, std::memcmp(e_a, e_b, 16)) << bits << "-bit E(J0)";
+        for (const std::size_t n : {1u, 15u, 16u, 17u, 255u, 256u, 257u, 16u * 37 + 9, 16u * 70}) {
+            Bytes want_out(n), got_out(n);
+            ref.ctr32_xor(ctx, j0.data(), cache_a, 0xFFFFFFF0u, data.data(), want_out.data(), n);
+            impl.ctr32_xor(ctx, j0.data(), cache_b, 0xFFFFFFF0u, data.data(), got_out.data(), n);
+            EXPECT_EQ(got_out, want_out) << bits << "-bit counter mode of " << n << " bytes";
+        }
+        aes_wipe(&ctx);
     }
 }
 
