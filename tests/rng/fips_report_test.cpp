@@ -8,6 +8,7 @@
 #include "quelvor.h"
 #include "rng/fips_test.hpp"
 #include "rng/generator.hpp"
+#include "support/os.hpp"
 #include "support/vec_file.hpp"
 
 namespace {
@@ -132,9 +133,10 @@ TEST(FipsTest, RngTestExport) {
     int passed = 0;
     for (int i = 0; i < 3 && !passed; ++i) passed = RNG_Test(name.c_str()) == 0;
     EXPECT_TRUE(passed);
+    // A text file: the platform's own line ends.
     const std::string text = qvtest::read_file(name);
     EXPECT_EQ(text.rfind("FIPS140-2 test for 20000 bits (2500 bytes) at ", 0), 0u);
-    EXPECT_NE(text.find("Test sample was:-\n"), std::string::npos);
+    EXPECT_NE(text.find(std::string("Test sample was:-") + qvtest::kTextLineEnd), std::string::npos);
     const std::int32_t r = RAN_Test(nullptr);
     EXPECT_TRUE(r == 0 || r == 1) << r;
     EXPECT_TRUE(RNG_Test("") == 0 || RNG_Test("") == 1);

@@ -1,7 +1,8 @@
 // Low-level files with byte-range locks for the seed files, through the C
 // runtime. _locking's locks belong to the open file, so they keep out other
-// threads of this process as well as other processes; _LK_LOCK makes ten
-// attempts one second apart before it gives up.
+// threads of this process as well as other processes. The ten attempts one
+// second apart are made here with the runtime's single attempt: runtimes
+// differ in how long their own waiting form (_LK_LOCK) waits between tries.
 #include <fcntl.h>
 #include <io.h>
 #include <sys/locking.h>
@@ -33,7 +34,13 @@ int fd_create_rw(const char* name) {
     return _open(name, _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 
-bool fd_lock(int fd, std::uint32_t n) { return lock_from_start(fd, _LK_LOCK, n); }
+bool fd_lock(int fd, std::uint32_t n) {
+    for (int attempt = 0;; ++attempt) {
+        if (lock_from_start(fd, _LK_NBLCK, n)) return true;
+        if (attempt == 9) return false;
+        Sleep(1000);
+    }
+}
 
 void fd_unlock(int fd, std::uint32_t n) { (void)lock_from_start(fd, _LK_UNLCK, n); }
 
