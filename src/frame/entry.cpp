@@ -7,6 +7,7 @@
 #include "digest/sha512.hpp"
 #include "err/errors.hpp"
 #include "err/memory.hpp"
+#include "gcm/ghash.hpp"
 #include "local/thread_block.hpp"
 #include "platform/cpu.hpp"
 #include "platform/platform.hpp"
@@ -33,6 +34,7 @@ bool library_attach() {
     sha256_impl_select_best();
     sha512_impl_select_best();
     aes_impl_select_best();
+    ghash_impl_select_best();
     // The power-up self-tests run here once they exist.
     if (rng_health_check(2) != 0) {
         report_fatal("PRNG health check failed. Cryptographic services are not available", kEventHealthCheckFailed);

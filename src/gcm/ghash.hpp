@@ -38,4 +38,12 @@ void ghash_impl_select_best();
 void ghash_table_init(GhashTable& table, const std::uint8_t* h);
 void ghash_table_absorb(const GhashTable& table, std::uint8_t* z, const std::uint8_t* blocks, std::size_t n);
 
+// Carry-less multiplication (ghash_clmul.cpp): PCLMULQDQ, and VPCLMULQDQ with
+// AVX2 for two blocks per register; both prepare the table alike.
+bool ghash_clmul_usable();
+bool ghash_vclmul_usable();
+void ghash_clmul_init(GhashTable& table, const std::uint8_t* h);
+void ghash_clmul_absorb(const GhashTable& table, std::uint8_t* z, const std::uint8_t* blocks, std::size_t n);
+void ghash_vclmul_absorb(const GhashTable& table, std::uint8_t* z, const std::uint8_t* blocks, std::size_t n);
+
 }  // namespace quelvor
