@@ -241,60 +241,69 @@ void tdea_key_schedule(std::uint32_t (&round_keys)[3][32], const std::uint8_t ke
 
 // ---- The mode layer's view. ----
 
+namespace {
+
+// The rounds of one context: sixteen, or Triple DES's three passes.
 template <std::size_t N>
-void DesCipher::crypt_n(const DesContext& c, std::uint32_t (&l)[N], std::uint32_t (&r)[N]) {
-    for (std::size_t j = 0; j < N; ++j) des_ip(l[j], r[j]);
+inline void passes(const DesContext& c, std::uint32_t (&l)[N], std::uint32_t (&r)[N]) {
     des_rounds<N>(l, r, c.round_keys);
-    for (std::size_t j = 0; j < N; ++j) des_fp(l[j], r[j]);
 }
 
 template <std::size_t N>
-void TdeaCipher::crypt_n(const TdeaContext& c, std::uint32_t (&l)[N], std::uint32_t (&r)[N]) {
-    for (std::size_t j = 0; j < N; ++j) des_ip(l[j], r[j]);
+inline void passes(const TdeaContext& c, std::uint32_t (&l)[N], std::uint32_t (&r)[N]) {
     tdea_rounds<N>(l, r, c.round_keys);
+}
+
+}  // namespace
+
+template <class Ctx>
+template <bool Forward, std::size_t N>
+void DesModeTraits<Ctx>::crypt(const Ctx& c, std::uint32_t (&l)[N], std::uint32_t (&r)[N]) {
+    for (std::size_t j = 0; j < N; ++j) des_ip(l[j], r[j]);
+    passes<N>(c, l, r);
     for (std::size_t j = 0; j < N; ++j) des_fp(l[j], r[j]);
 }
 
-void DesCipher::enter(std::uint32_t& l, std::uint32_t& r) { des_ip(l, r); }
-void DesCipher::rounds(const DesContext& c, std::uint32_t& l, std::uint32_t& r) { des_rounds(l, r, c.round_keys); }
-void DesCipher::leave(const DesContext&, std::uint32_t& l, std::uint32_t& r) { des_fp(l, r); }
-void TdeaCipher::enter(std::uint32_t& l, std::uint32_t& r) { des_ip(l, r); }
-void TdeaCipher::rounds(const TdeaContext& c, std::uint32_t& l, std::uint32_t& r) {
+template <class Ctx>
+void DesModeTraits<Ctx>::enter(std::uint32_t& l, std::uint32_t& r) {
+    des_ip(l, r);
+}
+
+template <class Ctx>
+void DesModeTraits<Ctx>::rounds(const Ctx& c, std::uint32_t& l, std::uint32_t& r) {
     std::uint32_t a[1] = {l}, b[1] = {r};
-    tdea_rounds<1>(a, b, c.round_keys);
+    passes<1>(c, a, b);
     l = a[0];
     r = b[0];
 }
-void TdeaCipher::leave(const TdeaContext&, std::uint32_t& l, std::uint32_t& r) { des_fp(l, r); }
 
-template <class C>
-static void run_blocks(const typename C::Context& c, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+template <class Ctx>
+void DesModeTraits<Ctx>::leave(const Ctx&, std::uint32_t& l, std::uint32_t& r) {
+    des_fp(l, r);
+}
+
+template <class Ctx>
+void DesModeTraits<Ctx>::encrypt_blocks(const Ctx& c, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i, in += kDesBlock, out += kDesBlock) {
         std::uint32_t l[1] = {load_be32(in)}, r[1] = {load_be32(in + 4)};
-        C::template crypt<true, 1>(c, l, r);
+        crypt<true, 1>(c, l, r);
         store_be32(out, l[0]);
         store_be32(out + 4, r[0]);
     }
 }
 
-void DesCipher::encrypt_blocks(const DesContext& c, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
-    run_blocks<DesCipher>(c, in, out, n);
+template <class Ctx>
+void DesModeTraits<Ctx>::decrypt_blocks(const Ctx& c, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+    encrypt_blocks(c, in, out, n);
 }
-void DesCipher::decrypt_blocks(const DesContext& c, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
-    run_blocks<DesCipher>(c, in, out, n);
+
+template <class Ctx>
+void DesModeTraits<Ctx>::whole_blocks(Ctx& c, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+    block64_whole_blocks<DesModeTraits<Ctx>>(c, out, in, n);
 }
-void DesCipher::whole_blocks(DesContext& c, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
-    block64_whole_blocks<DesCipher>(c, out, in, n);
-}
-void TdeaCipher::encrypt_blocks(const TdeaContext& c, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
-    run_blocks<TdeaCipher>(c, in, out, n);
-}
-void TdeaCipher::decrypt_blocks(const TdeaContext& c, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
-    run_blocks<TdeaCipher>(c, in, out, n);
-}
-void TdeaCipher::whole_blocks(TdeaContext& c, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
-    block64_whole_blocks<TdeaCipher>(c, out, in, n);
-}
+
+template struct DesModeTraits<DesContext>;
+template struct DesModeTraits<TdeaContext>;
 
 std::int32_t des_init(DesContext& ctx, std::int32_t mode, const std::uint8_t* key, std::size_t key_length,
                       std::uint32_t encrypt, const std::uint8_t* iv) {

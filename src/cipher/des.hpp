@@ -65,51 +65,31 @@ void tdea_wipe(TdeaContext* ctx);
 int tdea_self_test();
 
 // The ciphers as the mode layer and the family template see them, with the
-// mode loops of block64_modes.hpp. The schedule's order decides the
-// direction, so both directions are the same run.
-struct DesCipher {
-    using Context = DesContext;
+// mode loops of block64_modes.hpp; one shape for both, over their contexts.
+// The schedule's order decides the direction, so both directions are the
+// same run. The serial modes keep the register in the permuted form between
+// blocks: the initial permutation after the final one only exchanges the
+// halves.
+template <class Ctx>
+struct DesModeTraits {
+    using Context = Ctx;
     static constexpr std::size_t kBlock = 8;
-    static void encrypt_blocks(const DesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
-    static void decrypt_blocks(const DesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
-    static void whole_blocks(DesContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t n);
+    static void encrypt_blocks(const Ctx& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
+    static void decrypt_blocks(const Ctx& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
+    static void whole_blocks(Ctx& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t n);
     template <bool Forward, std::size_t N>
-    static void crypt(const DesContext& ctx, std::uint32_t (&l)[N], std::uint32_t (&r)[N]) {
-        crypt_n<N>(ctx, l, r);
-    }
-    template <std::size_t N>
-    static void crypt_n(const DesContext& ctx, std::uint32_t (&l)[N], std::uint32_t (&r)[N]);
+    static void crypt(const Ctx& ctx, std::uint32_t (&l)[N], std::uint32_t (&r)[N]);
     static void enter(std::uint32_t& l, std::uint32_t& r);
-    static void rounds(const DesContext& ctx, std::uint32_t& l, std::uint32_t& r);
-    static void leave(const DesContext& ctx, std::uint32_t& l, std::uint32_t& r);
-    // The initial permutation after the final one only exchanges the halves.
-    static void relink(const DesContext&, std::uint32_t& l, std::uint32_t& r) {
+    static void rounds(const Ctx& ctx, std::uint32_t& l, std::uint32_t& r);
+    static void leave(const Ctx& ctx, std::uint32_t& l, std::uint32_t& r);
+    static void relink(const Ctx&, std::uint32_t& l, std::uint32_t& r) {
         const std::uint32_t t = l;
         l = r;
         r = t;
     }
 };
 
-struct TdeaCipher {
-    using Context = TdeaContext;
-    static constexpr std::size_t kBlock = 8;
-    static void encrypt_blocks(const TdeaContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
-    static void decrypt_blocks(const TdeaContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
-    static void whole_blocks(TdeaContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t n);
-    template <bool Forward, std::size_t N>
-    static void crypt(const TdeaContext& ctx, std::uint32_t (&l)[N], std::uint32_t (&r)[N]) {
-        crypt_n<N>(ctx, l, r);
-    }
-    template <std::size_t N>
-    static void crypt_n(const TdeaContext& ctx, std::uint32_t (&l)[N], std::uint32_t (&r)[N]);
-    static void enter(std::uint32_t& l, std::uint32_t& r);
-    static void rounds(const TdeaContext& ctx, std::uint32_t& l, std::uint32_t& r);
-    static void leave(const TdeaContext& ctx, std::uint32_t& l, std::uint32_t& r);
-    static void relink(const TdeaContext&, std::uint32_t& l, std::uint32_t& r) {
-        const std::uint32_t t = l;
-        l = r;
-        r = t;
-    }
-};
+using DesCipher = DesModeTraits<DesContext>;
+using TdeaCipher = DesModeTraits<TdeaContext>;
 
 }  // namespace quelvor
