@@ -7,7 +7,7 @@
 #   bin/quelvor, the tool, which finds the library as ../lib from itself
 #   lib/pkgconfig/quelvor.pc and lib/cmake/quelvor/ (find_package(quelvor)
 #     gives quelvor::quelvor and, where zlib is found, quelvor::quelvor_static)
-#   share/man/man1/quelvor.1, share/doc/quelvor/ (README, docs, examples) and
+#   share/man/man1/quelvor.1, share/doc/quelvor/ (README.md, docs/, examples/) and
 #     share/bash-completion/completions/quelvor
 # Every path inside those files is relative to where they lie, so an installed
 # tree or an unpacked package may be moved as a whole.
@@ -80,6 +80,10 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/quelvorConfigVersion.cmak
 install(FILES ${PROJECT_BINARY_DIR}/quelvorConfig.cmake ${PROJECT_BINARY_DIR}/quelvorConfigVersion.cmake
   DESTINATION ${QUELVOR_CMAKE_DIR})
 
+# The front page with the documentation and the examples beside it, so that
+# their links between each other hold.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.md")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 include(${CMAKE_CURRENT_LIST_DIR}/packaging.cmake)

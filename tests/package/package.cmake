@@ -19,7 +19,7 @@ set(package_script ${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
 add_test(NAME package.install COMMAND ${CMAKE_COMMAND} ${package_args} -DSTEP=install -P ${package_script})
 set_tests_properties(package.install PROPERTIES FIXTURES_SETUP package_tree)
-foreach(step find_package pkg_config tool)
+foreach(step find_package examples pkg_config tool)
   add_test(NAME package.${step} COMMAND ${CMAKE_COMMAND} ${package_args} -DSTEP=${step} -P ${package_script})
   set_tests_properties(package.${step} PROPERTIES FIXTURES_REQUIRED package_tree)
 endforeach()
@@ -31,5 +31,5 @@ add_test(NAME package.fetchcontent
   COMMAND ${CMAKE_COMMAND} ${package_args} -DSTEP=subproject -DVIA=FetchContent -DBUILD=ON -P ${package_script})
 add_test(NAME package.add_subdirectory
   COMMAND ${CMAKE_COMMAND} ${package_args} -DSTEP=subproject -DVIA=add_subdirectory -DBUILD=OFF -P ${package_script})
-set_tests_properties(package.install package.find_package package.pkg_config package.tool package.cpack
+set_tests_properties(package.install package.find_package package.examples package.pkg_config package.tool package.cpack
   package.fetchcontent package.add_subdirectory PROPERTIES LABELS package TIMEOUT 900)

@@ -4,6 +4,7 @@
 #                  installed tree may be moved
 #   find_package   a user's CMake project (consumer/) against STAGE/prefix:
 #                  one program on the shared, one on the static library
+#   examples       the installed examples as their own project (find_package)
 #   pkg_config     the same program compiled by hand with pkg-config's flags,
 #                  shared (with -rpath) and static (with Libs.private)
 #   tool           the installed tool runs from the moved tree and finds its
@@ -51,11 +52,12 @@ endfunction()
 if(WIN32)
   set(tree_files bin/quelvorlib.dll bin/quelvor.exe lib/libquelvorlib.dll.a lib/libquelvor.a include/quelvor.h
     lib/pkgconfig/quelvor.pc lib/cmake/quelvor/quelvorConfig.cmake share/man/man1/quelvor.1
-    share/doc/quelvor/README.md)
+    share/doc/quelvor/README.md share/doc/quelvor/docs/README.md share/doc/quelvor/examples/CMakeLists.txt)
 else()
   set(tree_files lib/libquelvor.so.4.4.0 lib/libquelvor.so.4 lib/libquelvor.so lib/libquelvor.a bin/quelvor
     include/quelvor.h lib/pkgconfig/quelvor.pc lib/cmake/quelvor/quelvorConfig.cmake
-    lib/cmake/quelvor/quelvorConfigVersion.cmake share/man/man1/quelvor.1 share/doc/quelvor/README.md)
+    lib/cmake/quelvor/quelvorConfigVersion.cmake share/man/man1/quelvor.1 share/doc/quelvor/README.md
+    share/doc/quelvor/docs/README.md share/doc/quelvor/examples/CMakeLists.txt)
 endif()
 
 set(tool_check ${SOURCE_DIR}/tests/package/consumer/consumer.c)
@@ -90,6 +92,20 @@ elseif(STEP STREQUAL "find_package")
   run(${CMAKE_COMMAND} --build ${dir}/build)
   run_program("ok" ${dir}/build/consumer_shared${exe})
   run_program("ok" ${dir}/build/consumer_static${exe})
+
+elseif(STEP STREQUAL "examples")
+  set(dir ${STAGE}/examples)
+  file(REMOVE_RECURSE ${dir})
+  file(COPY ${prefix}/share/doc/quelvor/examples/ DESTINATION ${dir}/src)
+  set(args -S ${dir}/src -B ${dir}/build -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix})
+  if(TOOLCHAIN)
+    list(APPEND args -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -Dquelvor_DIR=${prefix}/lib/cmake/quelvor)
+  else()
+    list(APPEND args -DCMAKE_C_COMPILER=${C_COMPILER})
+  endif()
+  run(${CMAKE_COMMAND} ${args})
+  run(${CMAKE_COMMAND} --build ${dir}/build)
+  run_program("${tool_expect}" ${dir}/build/hash_file${exe} ${tool_check})
 
 elseif(STEP STREQUAL "pkg_config")
   set(dir ${STAGE}/pkg_config)
