@@ -141,6 +141,7 @@ private:
 };
 
 // Deletes a file; true when it is gone afterwards (a missing file counts).
+// A directory is not deleted (false).
 bool file_remove(const char* name);
 
 // True when both names exist and denote one file, through links too (the same

@@ -379,6 +379,11 @@ TEST(AesFamilies, FileErrorsLeaveNoOutput) {
     // end of an input.
     EXPECT_EQ(AES128_File(out.c_str(), dir.path().c_str(), k.data(), 1, "CBC", iv.data()), OPEN_ERROR);
     EXPECT_FALSE(fs::exists(out));
+    // Nor is a directory an output file to replace, even an empty one.
+    const std::string sub = dir.file("sub");
+    fs::create_directory(sub);
+    EXPECT_EQ(AES128_File(sub.c_str(), empty.c_str(), k.data(), 1, "CBC", iv.data()), CREATE_ERROR);
+    EXPECT_TRUE(fs::is_directory(sub));
     const std::string unreadable = qvtest::unreadable_file();
     if (!unreadable.empty()) {
         EXPECT_EQ(AES128_File(out.c_str(), unreadable.c_str(), k.data(), 1, "CBC", iv.data()), READ_ERROR);

@@ -124,6 +124,9 @@ TEST(OutputFile, WritesAndRemoves) {
     EXPECT_EQ(qvtest::read_file(name), "new");
     EXPECT_TRUE(pf::file_remove(name.c_str()));
     EXPECT_TRUE(pf::file_remove(name.c_str())) << "a missing file counts as removed";
+    std::filesystem::create_directory(dir.file("sub"));
+    EXPECT_FALSE(pf::file_remove(dir.file("sub").c_str())) << "a directory is no file to remove";
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("sub")));
     EXPECT_FALSE(pf::OutputFile(dir.file("no/such/dir").c_str()).is_open());
 }
 

@@ -56,7 +56,10 @@ void rewrite_close(int fd) { close(fd); }
 
 bool file_commit(int fd) { return fsync(fd) == 0; }
 
-bool file_remove(const char* name) { return name && (std::remove(name) == 0 || errno == ENOENT); }
+// unlink, not remove: remove would take an empty directory away and let the
+// output be created in its place. A directory is no file to replace here, as
+// on Windows, where it stays and the output cannot be created.
+bool file_remove(const char* name) { return name && (::unlink(name) == 0 || errno == ENOENT); }
 
 bool same_file(const char* a, const char* b) {
     struct stat sa {}, sb {};
