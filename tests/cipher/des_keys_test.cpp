@@ -3,7 +3,9 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 
+#include "cipher/des.hpp"
 #include "cipher/des_keys.hpp"
 #include "support/vec_file.hpp"
 
@@ -37,6 +39,40 @@ TEST(DesKeys, TableKeysAreWeakAndInOddParity) {
     }
 }
 
+// What makes a key weak is what DES does with it: encrypting twice under a
+// weak key, or under the two keys of a semi-weak pair, gives the block back.
+// So every table key has its partner in the table: itself for the 4 weak
+// keys, the other key of its pair for the 12 semi-weak ones.
+TEST(DesKeys, TableHoldsTheWeakKeysAndBothKeysOfEverySemiWeakPair) {
+    const auto undoes = [](const std::uint8_t* first, const std::uint8_t* second) {
+        std::uint32_t k1[32], k2[32];
+        quelvor::des_key_schedule(k1, first, true);
+        quelvor::des_key_schedule(k2, second, true);
+        for (const std::uint32_t seed : {0x01234567u, 0x89ABCDEFu, 0xDEADBEEFu}) {
+            std::uint32_t block[2] = {seed, ~seed * 2654435761u};
+            const std::uint32_t plain[2] = {block[0], block[1]};
+            quelvor::des_block(block, k1);
+            quelvor::des_block(block, k2);
+            if (block[0] != plain[0] || block[1] != plain[1]) return false;
+        }
+        return true;
+    };
+    int weak = 0, semi_weak = 0;
+    for (const auto& key : quelvor::kDesWeakKeys) {
+        int partners = 0;
+        for (const auto& other : quelvor::kDesWeakKeys) {
+            if (!undoes(key, other)) continue;
+            ++partners;
+            (&other == &key ? weak : semi_weak)++;
+        }
+        char hex[17];
+        for (int i = 0; i < 8; ++i) std::snprintf(hex + 2 * i, 3, "%02X", key[i]);
+        EXPECT_EQ(partners, 1) << hex;
+    }
+    EXPECT_EQ(weak, 4);
+    EXPECT_EQ(semi_weak, 12);
+}
+
 TEST(DesKeys, WeakKeyCheckForcesParityFirst) {
     struct Case {
         const char* key;
@@ -46,6 +82,7 @@ TEST(DesKeys, WeakKeyCheckForcesParityFirst) {
         {"0001010101010101", true},   // parity bit of the first byte wrong
         {"FEFEFEFEFEFEFEFF", true},   // parity bit of the last byte wrong
         {"E001E001F101F101", true},   // semi-weak
+        {"E01FE01FF10EF10E", true},   // semi-weak, the partner of 1FE01FE00EF10EF1
         {"1F1F1F1F0F0F0F0F", true},   // semi-weak, parity bits wrong
         {"0123456789ABCDEF", false},  // an ordinary key
         {"0101010101010103", false},  // differs in a key bit
