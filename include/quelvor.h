@@ -392,8 +392,9 @@ QV_API int32_t AES_InitError(void) QV_NOEXCEPT;
    Bytes and Hex are BytesMode and HexMode in ECB.  Init opens the thread's
    one context of the family (a second Init kills the first handle); Update
    and UpdateHex transform in place and carry the chain on; Final wipes it.
-   Missing pointers in Bytes, BytesMode, Init and Update are NULL_ERROR
-   (Init: BAD_KEY_ERROR for a missing key), missing or empty texts
+   Missing pointers in Bytes, BytesMode and Update are NULL_ERROR (File: a
+   missing key; Init: BAD_KEY_ERROR for a missing key, BAD_MODE_ERROR for a
+   missing mode), missing or empty texts
    BAD_PARAM_ERROR (B64Mode: NULL_ERROR); a text key that decodes to nothing
    BAD_KEY_ERROR, to a wrong length BAD_KEY_LEN_ERROR; an IV that is not 8
    bytes BAD_IV_ERROR; an unknown mode BAD_MODE_ERROR; a foreign, dead or 0
