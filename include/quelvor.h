@@ -91,6 +91,35 @@ QV_API int32_t API_ErrorCode(void) QV_NOEXCEPT;
    max_chars <= 0 returns the length needed; 0 for a code without text. */
 QV_API int32_t API_ErrorLookup(char *output, int32_t max_chars, int32_t code) QV_NOEXCEPT;
 
+/* ---- The library itself: self-tests and information -------------------- */
+/* Reruns the tests the library passes before it loads: the integrity test of
+   its code against the reference value stored at build time, the known-answer
+   tests (SHA-1, SHA-256, SHA-384, SHA-512, SHA-224, MD5, Triple DES, AES,
+   Blowfish, HMAC-SHA-1, -SHA-256, -SHA-384, -SHA-512, -SHA-224, HMAC-MD5,
+   CMAC-AES, CMAC-TDEA, in that order, up to the first failure) and the
+   random generator's health check.  All three always run.  0 when all pass,
+   else -SELFTEST_FAILED_CODE; a failed known-answer test is also reported as
+   a fatal error would be (system log, apierr.log, standard error), and the
+   library stays usable.  options is ignored; the last error is untouched. */
+QV_API int32_t API_PowerUpTests(uint32_t options) QV_NOEXCEPT;
+/* 440, for version 4.4.0. */
+QV_API int32_t API_Version(void) QV_NOEXCEPT;
+/* The build's date and time, 20 characters: "Mmm dd yyyy hh:mm:ss" with the
+   day padded by a space ("Jan  5 2027 09:03:04"; UTC from SOURCE_DATE_EPOCH
+   when the build had it).  Writes at most max_chars characters and a NUL and
+   returns how many; with a null output or max_chars <= 0 returns 20. */
+QV_API int32_t API_CompileTime(char *output, int32_t max_chars) QV_NOEXCEPT;
+/* By selector: 0 the full path of the library file, 0x40 the platform word
+   "X64" (both written as API_CompileTime writes, or their length with no
+   output); the others write nothing and return a number: 0xAB 130, 0xFACE
+   the number of thread generators instantiated now, 0xFEED the calling
+   thread's generator reseed counter (0 before its first random bytes),
+   0xFACADE the low 32 bits of its generator state's address, 0xDEADBEEF the
+   low 32 bits of the integrity test's reference value (the last four bytes
+   of the SHA-256 digest of the library's code, big-endian; 0 for the static
+   library).  Any other selector: -NOT_SUPPORTED_CODE. */
+QV_API int32_t API_ModuleName(char *output, int32_t max_chars, uint32_t selector) QV_NOEXCEPT;
+
 /* ---- Hex and Base64 ---------------------------------------------------- */
 /* Upper-case hex of the bytes; null output or max_chars <= 0: 2 * length. */
 QV_API int32_t CNV_HexStrFromBytes(char *output, int32_t max_chars, const unsigned char *input, int32_t length) QV_NOEXCEPT;

@@ -5,14 +5,13 @@
 #include "digest/sha1.hpp"
 #include "digest/sha256.hpp"
 #include "digest/sha512.hpp"
-#include "err/errors.hpp"
 #include "err/memory.hpp"
+#include "frame/selftest.hpp"
 #include "gcm/ghash.hpp"
 #include "local/thread_block.hpp"
 #include "platform/cpu.hpp"
 #include "platform/platform.hpp"
 #include "rng/entropy.hpp"
-#include "rng/generator.hpp"
 
 namespace quelvor {
 
@@ -35,11 +34,9 @@ bool library_attach() {
     sha512_impl_select_best();
     aes_impl_select_best();
     ghash_impl_select_best();
-    // The power-up self-tests run here once they exist.
-    if (rng_health_check(2) != 0) {
-        report_fatal("PRNG health check failed. Cryptographic services are not available", kEventHealthCheckFailed);
-        return false;
-    }
+    // The code image, the known answers, the generator: the first failure is
+    // reported and refuses the load.
+    if (!load_time_self_tests()) return false;
     (void)thread_block_get();  // the loading thread's attach steps
     return true;
 }

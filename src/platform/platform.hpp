@@ -234,3 +234,15 @@ bool prompt_window(const char* text, int range, const PromptInput& input);
 bool cursor_position(std::int32_t* x, std::int32_t* y);
 
 }  // namespace quelvor::platform
+
+namespace quelvor::platform {
+
+// ---- The library's own code, for the software integrity test. ----
+// Gives absorb the bytes of the library's code as the linker wrote them to the
+// library file, in file order, read from the image in memory. Where the loader
+// patched addresses into the code, they are given back as the file holds them
+// (link_base: the address the file was linked to run at). False when the
+// library's image cannot be found.
+bool module_code(Absorb absorb, void* ctx, std::uint64_t link_base);
+
+}  // namespace quelvor::platform

@@ -1,0 +1,43 @@
+# cmake -DPROGRAM=abi_info_check -DLIB=libquelvor.so -DREADELF=readelf -DWORK=dir -P check_reference.cmake
+# Runs the program's own checks, then compares the reference value it reports
+# with the SHA-256 digest of the library's executable segments, cut from the
+# file by their program headers.
+execute_process(COMMAND ${PROGRAM} ${LIB} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} failed (${rc}):\n${err}${out}")
+endif()
+if(NOT out MATCHES "reference ([0-9a-f]+)")
+  message(FATAL_ERROR "no reference value in:\n${out}")
+endif()
+set(reported ${CMAKE_MATCH_1})
+
+execute_process(COMMAND ${READELF} -lW ${LIB} OUTPUT_VARIABLE headers RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf failed on ${LIB}")
+endif()
+string(REGEX MATCHALL "LOAD +0x[0-9a-f]+ +0x[0-9a-f]+ +0x[0-9a-f]+ +0x[0-9a-f]+ +0x[0-9a-f]+ +R[ W]E" segments "${headers}")
+if(NOT segments)
+  message(FATAL_ERROR "no executable segment in:\n${headers}")
+endif()
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+foreach(s ${segments})
+  string(REGEX REPLACE "LOAD +(0x[0-9a-f]+) +0x[0-9a-f]+ +0x[0-9a-f]+ +(0x[0-9a-f]+).*" "\\1;\\2" fields "${s}")
+  list(GET fields 0 offset)
+  list(GET fields 1 size)
+  math(EXPR offset "${offset}")
+  math(EXPR size "${size}")
+  execute_process(COMMAND dd if=${LIB} of=${WORK}/code bs=65536 iflag=skip_bytes,count_bytes
+                    skip=${offset} count=${size} oflag=append conv=notrunc status=none
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cannot cut the code out of ${LIB}")
+  endif()
+endforeach()
+file(SHA256 ${WORK}/code digest)
+file(REMOVE_RECURSE ${WORK})
+string(SUBSTRING "${digest}" 56 8 expected)
+if(NOT reported STREQUAL expected)
+  message(FATAL_ERROR "API_ModuleName(0xDEADBEEF) gives ${reported}; the code's digest ${digest} ends in ${expected}")
+endif()
+message(STATUS "reference ${reported} matches the digest ${digest}")

@@ -1,0 +1,85 @@
+# The self-tests and the information functions through the shared library,
+# and the load refused: copies of the library with a fault, each loaded by a
+# child process that must end with status 1 after the reports.
+
+# The checks inside a linked program, and the integrity test's reference value
+# against the library file, hashed here without the seal tool.
+add_executable(abi_info_check ${CMAKE_CURRENT_SOURCE_DIR}/abi/info_check.c)
+target_link_libraries(abi_info_check PRIVATE quelvor ${CMAKE_DL_LIBS})
+find_program(QUELVOR_READELF NAMES readelf REQUIRED)
+add_test(NAME abi.info_and_reference
+  COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:abi_info_check> -DLIB=$<TARGET_FILE:quelvor>
+    -DREADELF=${QUELVOR_READELF} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/abi_reference
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/abi/check_reference.cmake)
+set_tests_properties(abi.info_and_reference PROPERTIES LABELS abi)
+
+option(QUELVOR_LOAD_FAULT_TESTS "Build copies of the shared library with faults for the load tests" ON)
+if(NOT QUELVOR_LOAD_FAULT_TESTS)
+  return()
+endif()
+
+# A copy of the shared library: the library's objects with some replaced.
+# EXCLUDE is a regular expression for the objects left out.
+function(quelvor_library_copy name exclude)
+  if(exclude)
+    set(objects "$<FILTER:$<TARGET_OBJECTS:quelvor_objects>,EXCLUDE,${exclude}>")
+  else()
+    set(objects "$<TARGET_OBJECTS:quelvor_objects>")
+  endif()
+  add_library(${name} SHARED ${objects} ${QUELVOR_SEAL_SOURCE} ${ARGN})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/include ${CMAKE_SOURCE_DIR}/src)
+  target_compile_definitions(${name} PRIVATE QUELVOR_BUILD=1 QUELVOR_SEAL_STATE=0)
+  target_link_libraries(${name} PRIVATE ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS})
+  target_link_options(${name} PRIVATE $<TARGET_PROPERTY:quelvor,LINK_OPTIONS>)
+endfunction()
+
+# One expected byte of the SHA-256 known answers is wrong.
+add_library(quelvor_wrong_sha256_object OBJECT ${CMAKE_SOURCE_DIR}/src/digest/sha256.cpp)
+target_link_libraries(quelvor_wrong_sha256_object PRIVATE quelvor_objects)
+target_compile_definitions(quelvor_wrong_sha256_object PRIVATE QUELVOR_TEST_WRONG_SHA256_ANSWER=1)
+quelvor_library_copy(quelvor_wrong_sha256 "/sha256\\.cpp\\.o$" $<TARGET_OBJECTS:quelvor_wrong_sha256_object>)
+quelvor_seal(quelvor_wrong_sha256)
+
+# Linked, but the post-link step never ran.
+quelvor_library_copy(quelvor_unsealed "")
+
+# Built at the time SOURCE_DATE_EPOCH names (Tue Nov 14 22:13:20 UTC 2023).
+add_library(quelvor_fixed_time_object OBJECT ${CMAKE_SOURCE_DIR}/src/frame/info.cpp)
+target_link_libraries(quelvor_fixed_time_object PRIVATE quelvor_objects)
+set_target_properties(quelvor_fixed_time_object PROPERTIES
+  CXX_COMPILER_LAUNCHER "${CMAKE_COMMAND};-E;env;SOURCE_DATE_EPOCH=1700000000")
+quelvor_library_copy(quelvor_fixed_time "/frame/info\\.cpp\\.o$" $<TARGET_OBJECTS:quelvor_fixed_time_object>)
+quelvor_seal(quelvor_fixed_time)
+
+# The sealed library with one bit of its code changed afterwards.
+add_executable(abi_change_code ${CMAKE_CURRENT_SOURCE_DIR}/abi/change_code.c)
+set(changed_library ${CMAKE_CURRENT_BINARY_DIR}/libquelvor_changed_code.so)
+add_custom_command(OUTPUT ${changed_library}
+  COMMAND abi_change_code $<TARGET_FILE:quelvor> ${changed_library}
+  DEPENDS quelvor abi_change_code
+  COMMENT "Changing one bit of the library's code")
+add_custom_target(quelvor_changed_code ALL DEPENDS ${changed_library})
+
+add_executable(abi_load_check ${CMAKE_CURRENT_SOURCE_DIR}/abi/load_check.c)
+target_link_libraries(abi_load_check PRIVATE ${CMAKE_DL_LIBS})
+add_dependencies(abi_load_check quelvor_wrong_sha256 quelvor_unsealed quelvor_fixed_time quelvor_changed_code)
+
+# name, library, then the expected reports as "event code as signed decimal|message".
+function(quelvor_load_test name library)
+  string(JOIN "::" reports ${ARGN})
+  add_test(NAME abi.load.${name}
+    COMMAND ${CMAKE_COMMAND} -DLOADER=$<TARGET_FILE:abi_load_check> -DLIB=${library}
+      -DWORK=${CMAKE_CURRENT_BINARY_DIR}/abi_load_${name} "-DREPORTS=${reports}"
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/abi/check_load.cmake)
+  # The process ends inside the loader; what it allocated before is no leak.
+  set_tests_properties(abi.load.${name} PROPERTIES LABELS abi ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endfunction()
+
+quelvor_load_test(wrong_known_answer $<TARGET_FILE:quelvor_wrong_sha256>
+  "-1073733817|Failed Known Answer Test for SHA-256"
+  "-1073733824|Failed Power-up tests. Application terminated")
+quelvor_load_test(changed_code ${changed_library}
+  "-1073733823|Software self-integrity test failed. Application terminated")
+quelvor_load_test(unsealed $<TARGET_FILE:quelvor_unsealed>
+  "-1073733823|Software self-integrity test failed. Application terminated")
+quelvor_load_test(build_time_from_epoch $<TARGET_FILE:quelvor_fixed_time>)
