@@ -34,6 +34,17 @@ std::string noise(std::size_t n, std::uint32_t seed) {
     return s;
 }
 
+// The lines of a text, without their line ends.
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
 std::string le64(std::uint64_t v) {
     std::string s;
     for (int i = 0; i < 8; ++i) s += static_cast<char>(v >> (8 * i));
@@ -85,7 +96,7 @@ protected:
     }
 };
 
-const std::vector<std::string> kCommands = {"version", "error",   "hex",     "unhex",  "b64",    "unb64",
+const std::vector<std::string> kCommands = {"version", "selftest", "error",   "hex",     "unhex",  "b64",    "unb64",
                                             "crc",     "deflate", "inflate", "wipe",   "hash",   "hmac",
                                             "mac",     "kdf",     "enc",     "dec",    "deskey", "pc1",
                                             "gcm-enc", "gcm-dec", "wrap",    "unwrap", "rand",   "key",
@@ -145,8 +156,30 @@ TEST_F(Cli, CommandLineErrorsExitWithTwo) {
 TEST_F(Cli, Version) {
     const Result r = run({"version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "quelvor 4.4.0\n");
+    EXPECT_EQ(r.err, "");
+    // The tool, then the library it loaded: version, build time, file, platform.
+    const std::vector<std::string> lines = split_lines(r.out);
+    ASSERT_EQ(lines.size(), 5u) << r.out;
+    EXPECT_EQ(lines[0], "quelvor 4.4.0");
+    EXPECT_EQ(lines[1], "library 4.4.0");
+    EXPECT_EQ(lines[2].size(), std::string("built Dec 23 2026 18:00:12").size()) << lines[2];
+    EXPECT_EQ(lines[2].rfind("built ", 0), 0u);
+    EXPECT_EQ(lines[3].rfind("module /", 0), 0u) << lines[3];
+    EXPECT_NE(lines[3].find("libquelvor.so"), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[4], "platform X64");
     EXPECT_EQ(run({"--version"}).out, r.out);
+}
+
+TEST_F(Cli, SelftestPassesEveryTest) {
+    const Result r = run({"selftest"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> lines = split_lines(r.out);
+    ASSERT_EQ(lines.size(), 19u) << r.out;
+    EXPECT_EQ(lines[0].rfind("passed  software integrity (reference ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "passed  known-answer test SHA-1");
+    EXPECT_EQ(lines[17], "passed  known-answer test CMAC-TDEA");
+    EXPECT_EQ(lines[18], "passed  random generator health check");
 }
 
 TEST_F(Cli, ErrorPrintsTheLibraryText) {

@@ -51,6 +51,8 @@ private:
 void demo_library(Checker& c) {
     c.section("Library");
     c.expect("text of error 33", error_text(BAD_KEY_LEN_ERROR), "Invalid key length (BAD_KEY_LEN_ERROR)");
+    c.expect("version number", std::to_string(API_Version()), "440");
+    c.expect("power-up self-tests", API_PowerUpTests(0) == 0 ? "passed" : "failed", "passed");
 }
 
 void demo_text_forms(Checker& c) {

@@ -7,13 +7,32 @@ namespace {
 
 constexpr const char* kToolVersion = "4.4.0";
 
+// "4.4.0" from the library's number 440.
+std::string version_text(int32_t number) {
+    return std::to_string(number / 100) + "." + std::to_string(number / 10 % 10) + "." + std::to_string(number % 10);
+}
+
+// A text the library writes into a buffer it sizes: API_CompileTime and the
+// text selectors of API_ModuleName.
+template <class Call>
+std::string library_text(Call&& call) {
+    const int32_t needed = call(nullptr, 0);
+    if (needed <= 0) return "";
+    std::string text(static_cast<std::size_t>(needed) + 1, '\0');
+    const int32_t n = call(text.data(), needed);
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return text;
+}
+
+// The tool's own version, then the library it runs with: its version, build
+// time, file and platform, so that a tool run against another build shows both.
 int run_version(const Command& self, const Args& args) {
     if (!args.operands.empty()) return usage_error(self, "no operands expected");
-    std::string text = std::string("quelvor ") + kToolVersion + "\n";
-    // The library's own version goes here once the library exports its number
-    // (API_Version, 440 for 4.4.0): print it as "library 4.4.0" so that a tool
-    // run against a different library build shows both.
-    out_text(text);
+    const std::string built = library_text([](char* out, int32_t n) { return API_CompileTime(out, n); });
+    const std::string module = library_text([](char* out, int32_t n) { return API_ModuleName(out, n, 0); });
+    const std::string platform = library_text([](char* out, int32_t n) { return API_ModuleName(out, n, 0x40); });
+    out_text(std::string("quelvor ") + kToolVersion + "\n" + "library " + version_text(API_Version()) + "\n" +
+             "built " + built + "\n" + "module " + module + "\n" + "platform " + platform + "\n");
     return out_finish(kExitOk);
 }
 
@@ -35,7 +54,8 @@ int run_error(const Command& self, const Args& args) {
 }  // namespace
 
 extern const Command version_command{
-    "version", "", "", "Prints the version.", "", run_version};
+    "version", "", "", "Prints the version of the tool and of the library it runs with.",
+    "Also the library's build time, the file it was loaded from and its platform.\n", run_version};
 
 extern const Command error_command{
     "error", "", "CODE", "Prints the library's text for an error code.",

@@ -11,7 +11,7 @@
 namespace qvtool {
 
 #define QUELVOR_COMMANDS(X)                    \
-    X(version) X(error)                        \
+    X(version) X(selftest) X(error)            \
     X(hex) X(unhex) X(b64) X(unb64)            \
     X(crc) X(deflate) X(inflate) X(wipe)       \
     X(hash) X(hmac) X(mac) X(kdf)              \
