@@ -2,7 +2,6 @@
 // failure; the load-time sequence; API_PowerUpTests. The steps are replaced by
 // stand-ins where a failure is needed: the real tests pass on a correct build.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "frame/selftest.hpp"
 #include "quelvor.h"
+#include "support/os.hpp"
 #include "support/vec_file.hpp"
 
 namespace {
@@ -21,13 +21,7 @@ using Entries = std::vector<std::pair<std::string, std::string>>;  // event code
 // no message) for the life of the object, and reads back what was reported.
 class Reports {
 public:
-    Reports() {
-        const std::string options = dir_.write("options", "NoMessageBox=1\nErrorLogDir=" + dir_.path() + "\n");
-        setenv("QUELVOR_OPTIONS", options.c_str(), 1);
-    }
-    ~Reports() { unsetenv("QUELVOR_OPTIONS"); }
-    Reports(const Reports&) = delete;
-    Reports& operator=(const Reports&) = delete;
+    Reports() : options_({.no_message_box = 1, .error_log_dir = dir_.path()}) {}
 
     // The entries of the error log: a date line, then "quelvorlib (<code>) <message>".
     Entries entries() const {
@@ -54,6 +48,7 @@ public:
 
 private:
     qvtest::TempDir dir_;
+    qvtest::ReportOptions options_;
 };
 
 // The driver's table as the library documents it: order, event codes, messages.
