@@ -25,8 +25,9 @@ case "$target" in
     windows)
         build=${BUILD_DIR:-$here/build-windows}
         # zlib1g-dev names the zlib release the Linux build uses; dpkg-dev
-        # unpacks its source package; googletest installs GoogleTest's sources.
-        packages=(cmake ninja-build make g++-mingw-w64-x86-64 wine wine64 zlib1g-dev dpkg-dev)
+        # unpacks its source package; googletest installs GoogleTest's sources;
+        # g++ builds the post-link seal tool, which runs on this machine.
+        packages=(cmake ninja-build make g++ g++-mingw-w64-x86-64 wine wine64 zlib1g-dev dpkg-dev)
         test_packages=(googletest pkg-config)
         ;;
     *)

@@ -1,19 +1,36 @@
-# cmake -DLOADER=abi_load_check -DLIB=lib.so -DWORK=dir "-DREPORTS=code|message::..." -P check_load.cmake
-# Loads LIB in a child with the error log in WORK. With REPORTS, the load must
-# be refused: exit status 1, the log holding exactly those entries in order,
-# and each message on standard error. Without, the library must load, and
-# report the build text of SOURCE_DATE_EPOCH 1700000000.
+# cmake -DRUN=emulator -DLOADER=abi_load_check -DLIB=lib -DCHANGE=abi_change_code -DSHOWN=stderr|none
+#       -DWORK=dir "-DREPORTS=code|message::..." -P check_load.cmake
+# Loads LIB in a child (with one bit of its code changed first when CHANGE
+# names the program that does it). The error log goes to WORK: through the
+# options file on POSIX systems; on Windows the loader runs from WORK, so the
+# log lands beside it. With REPORTS, the load must be refused (status 1), the
+# log must hold exactly those entries in order and, with SHOWN=stderr, each
+# message must be on standard error. Without REPORTS, the library must load and
+# give the build text of SOURCE_DATE_EPOCH 1700000000.
+string(REPLACE "::" ";" RUN "${RUN}")
 string(REPLACE "::" ";" REPORTS "${REPORTS}")
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+get_filename_component(loader_name ${LOADER} NAME)
+file(COPY ${LOADER} DESTINATION ${WORK})
+set(loader ${WORK}/${loader_name})
+if(CHANGE)
+  get_filename_component(lib_name ${LIB} NAME)
+  execute_process(COMMAND ${RUN} ${CHANGE} ${LIB} ${WORK}/changed-${lib_name} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cannot change the code of ${LIB}")
+  endif()
+  set(LIB ${WORK}/changed-${lib_name})
+endif()
 file(WRITE ${WORK}/options "NoMessageBox=0\nErrorLogDir=${WORK}\n")
 set(ENV{QUELVOR_OPTIONS} ${WORK}/options)
-execute_process(COMMAND ${LOADER} ${LIB} time RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+execute_process(COMMAND ${RUN} ${loader} ${LIB} time RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(log "")
 if(EXISTS ${WORK}/apierr.log)
   file(READ ${WORK}/apierr.log log)
 endif()
 file(REMOVE_RECURSE ${WORK})
+string(REPLACE "\r\n" "\n" out "${out}")
 
 if(NOT REPORTS)
   if(NOT rc EQUAL 0 OR NOT out STREQUAL "loaded\nNov 14 2023 22:13:20\n" OR NOT log STREQUAL "")
@@ -42,7 +59,7 @@ endforeach()
 if(NOT log MATCHES "^${want_log}$")
   message(FATAL_ERROR "the error log is not as expected:\n${log}\nexpected entries: ${REPORTS}")
 endif()
-if(NOT err STREQUAL want_err)
+if(SHOWN STREQUAL "stderr" AND NOT err STREQUAL want_err)
   message(FATAL_ERROR "standard error is not as expected:\n${err}\nexpected:\n${want_err}")
 endif()
 message(STATUS "refused with: ${REPORTS}")

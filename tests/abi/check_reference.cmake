@@ -1,8 +1,11 @@
-# cmake -DPROGRAM=abi_info_check -DLIB=libquelvor.so -DREADELF=readelf -DWORK=dir -P check_reference.cmake
+# cmake -DRUN=emulator -DPROGRAM=abi_info_check -DLIB=library -DHEADERS=readelf|objdump -DWORK=dir
+#       -P check_reference.cmake
 # Runs the program's own checks, then compares the reference value it reports
-# with the SHA-256 digest of the library's executable segments, cut from the
-# file by their program headers.
-execute_process(COMMAND ${PROGRAM} ${LIB} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# with the SHA-256 digest of the library's code, cut from the file by its
+# headers: the executable segments of an ELF file (readelf -l), the code
+# sections of a PE file (objdump -h).
+string(REPLACE "::" ";" RUN "${RUN}")
+execute_process(COMMAND ${RUN} ${PROGRAM} ${LIB} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} failed (${rc}):\n${err}${out}")
 endif()
@@ -11,20 +14,34 @@ if(NOT out MATCHES "reference ([0-9a-f]+)")
 endif()
 set(reported ${CMAKE_MATCH_1})
 
-execute_process(COMMAND ${READELF} -lW ${LIB} OUTPUT_VARIABLE headers RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "readelf failed on ${LIB}")
+# Each piece of code as "offset;size" (hex with 0x).
+set(pieces "")
+if(LIB MATCHES "\\.dll$")
+  execute_process(COMMAND ${HEADERS} -h ${LIB} OUTPUT_VARIABLE headers RESULT_VARIABLE rc)
+  string(REGEX MATCHALL "[0-9]+ [^ ]+ +[0-9a-f]+ +[0-9a-f]+ +[0-9a-f]+ +[0-9a-f]+ +2\\*\\*[0-9]+\n[^\n]*CODE" found "${headers}")
+  foreach(s ${found})
+    string(REGEX REPLACE "[0-9]+ [^ ]+ +([0-9a-f]+) +[0-9a-f]+ +[0-9a-f]+ +([0-9a-f]+).*" "0x\\2;0x\\1" piece "${s}")
+    list(APPEND pieces "${piece}")
+  endforeach()
+else()
+  execute_process(COMMAND ${HEADERS} -lW ${LIB} OUTPUT_VARIABLE headers RESULT_VARIABLE rc)
+  string(REGEX MATCHALL "LOAD +0x[0-9a-f]+ +0x[0-9a-f]+ +0x[0-9a-f]+ +0x[0-9a-f]+ +0x[0-9a-f]+ +R[ W]E" found "${headers}")
+  foreach(s ${found})
+    string(REGEX REPLACE "LOAD +(0x[0-9a-f]+) +0x[0-9a-f]+ +0x[0-9a-f]+ +(0x[0-9a-f]+).*" "\\1;\\2" piece "${s}")
+    list(APPEND pieces "${piece}")
+  endforeach()
 endif()
-string(REGEX MATCHALL "LOAD +0x[0-9a-f]+ +0x[0-9a-f]+ +0x[0-9a-f]+ +0x[0-9a-f]+ +0x[0-9a-f]+ +R[ W]E" segments "${headers}")
-if(NOT segments)
-  message(FATAL_ERROR "no executable segment in:\n${headers}")
+if(NOT rc EQUAL 0 OR NOT pieces)
+  message(FATAL_ERROR "no code found in ${LIB}:\n${headers}")
 endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-foreach(s ${segments})
-  string(REGEX REPLACE "LOAD +(0x[0-9a-f]+) +0x[0-9a-f]+ +0x[0-9a-f]+ +(0x[0-9a-f]+).*" "\\1;\\2" fields "${s}")
-  list(GET fields 0 offset)
-  list(GET fields 1 size)
+list(LENGTH pieces n)
+math(EXPR last "${n} - 1")
+foreach(i RANGE 0 ${last} 2)
+  math(EXPR j "${i} + 1")
+  list(GET pieces ${i} offset)
+  list(GET pieces ${j} size)
   math(EXPR offset "${offset}")
   math(EXPR size "${size}")
   execute_process(COMMAND dd if=${LIB} of=${WORK}/code bs=65536 iflag=skip_bytes,count_bytes

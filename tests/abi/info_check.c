@@ -3,9 +3,13 @@
    argv[1]: the library file the program is expected to have loaded.
    Prints "reference XXXXXXXX" (API_ModuleName 0xDEADBEEF) for the caller to
    check against the file; exit status 0 when every check here passed. */
+#ifdef _WIN32
+#include <windows.h>
+#else
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <elf.h>
+#endif
 #include <limits.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -13,6 +17,10 @@
 #include <string.h>
 
 #include "quelvor.h"
+
+#ifndef PATH_MAX
+#define PATH_MAX 4096
+#endif
 
 static int failures = 0;
 
@@ -38,24 +46,48 @@ static int is_build_text(const char *t) {
     return 1;
 }
 
-/* The ".ver" section of the library file at path, as linked: its address
-   relative to the load base and its size. */
-static int find_ver(const char *path, uint64_t *addr, uint64_t *size) {
-    FILE *f = fopen(path, "rb");
+#ifdef _WIN32
+/* The ".ver" section of the loaded library, from its headers in memory. */
+static const unsigned char *find_ver(uint64_t *size) {
+    const unsigned char *base = (const unsigned char *)GetModuleHandleA("quelvorlib.dll");
+    const IMAGE_NT_HEADERS64 *nt;
+    const IMAGE_SECTION_HEADER *sh;
+    int i;
+    if (!base) return NULL;
+    nt = (const IMAGE_NT_HEADERS64 *)(base + ((const IMAGE_DOS_HEADER *)base)->e_lfanew);
+    sh = IMAGE_FIRST_SECTION(nt);
+    for (i = 0; i < nt->FileHeader.NumberOfSections; ++i)
+        if (memcmp(sh[i].Name, ".ver\0\0\0\0", 8) == 0) {
+            *size = sh[i].Misc.VirtualSize;
+            return base + sh[i].VirtualAddress;
+        }
+    return NULL;
+}
+
+static int same_file(const char *a, const char *b) {
+    char fa[MAX_PATH], fb[MAX_PATH];
+    return GetFullPathNameA(a, MAX_PATH, fa, NULL) && GetFullPathNameA(b, MAX_PATH, fb, NULL) && _stricmp(fa, fb) == 0;
+}
+#else
+/* The ".ver" section of the loaded library: its place from the file's
+   section headers, relative to the load base. */
+static const unsigned char *find_ver(uint64_t *size) {
+    Dl_info info;
+    FILE *f;
     Elf64_Ehdr eh;
     Elf64_Shdr names, sh;
     char name[8];
-    int found = 0, i;
-    if (!f) return 0;
+    const unsigned char *found = NULL;
+    int i;
+    if (!dladdr((void *)&API_Version, &info) || !(f = fopen(info.dli_fname, "rb"))) return NULL;
     if (fread(&eh, sizeof eh, 1, f) == 1 && fseek(f, (long)(eh.e_shoff + (uint64_t)eh.e_shstrndx * eh.e_shentsize), SEEK_SET) == 0 &&
         fread(&names, sizeof names, 1, f) == 1) {
         for (i = 0; i < eh.e_shnum && !found; ++i) {
             if (fseek(f, (long)(eh.e_shoff + (uint64_t)i * eh.e_shentsize), SEEK_SET) != 0 || fread(&sh, sizeof sh, 1, f) != 1) break;
             if (fseek(f, (long)(names.sh_offset + sh.sh_name), SEEK_SET) != 0 || fread(name, 1, 5, f) != 5) continue;
             if (memcmp(name, ".ver", 5) == 0) {
-                *addr = sh.sh_addr;
                 *size = sh.sh_size;
-                found = 1;
+                found = (const unsigned char *)info.dli_fbase + sh.sh_addr;
             }
         }
     }
@@ -63,10 +95,17 @@ static int find_ver(const char *path, uint64_t *addr, uint64_t *size) {
     return found;
 }
 
+static int same_file(const char *a, const char *b) {
+    char ra[PATH_MAX], rb[PATH_MAX];
+    return realpath(a, ra) != NULL && realpath(b, rb) != NULL && strcmp(ra, rb) == 0;
+}
+#endif
+
 int main(int argc, char **argv) {
-    char text[64], path[PATH_MAX + 1], real_module[PATH_MAX], real_expected[PATH_MAX];
-    Dl_info info;
-    uint64_t ver = 0, ver_size = 0;
+    static char path[PATH_MAX + 1];
+    char text[64];
+    const unsigned char *ver;
+    uint64_t ver_size = 0;
     int32_t n;
     if (argc != 2) return 2;
 
@@ -80,23 +119,21 @@ int main(int argc, char **argv) {
 
     n = API_ModuleName(path, PATH_MAX, 0);
     check(n > 0 && n == (int32_t)strlen(path) && n == API_ModuleName(NULL, 0, 0), "API_ModuleName 0 gives the path");
-    check(realpath(path, real_module) != NULL && realpath(argv[1], real_expected) != NULL &&
-              strcmp(real_module, real_expected) == 0,
-          "API_ModuleName 0 names the library file loaded");
+    check(same_file(path, argv[1]), "API_ModuleName 0 names the library file loaded");
 
     /* The section as the loader left it: two pointers into itself, the
        platform word in eight bytes, the build text with its NUL. */
-    check(dladdr((void *)&API_Version, &info) != 0 && find_ver(path, &ver, &ver_size), "the .ver section is found");
-    if (ver != 0) {
-        const unsigned char *base = (const unsigned char *)info.dli_fbase + ver;
+    ver = find_ver(&ver_size);
+    check(ver != NULL, "the .ver section is found");
+    if (ver) {
         const char *build_ptr, *word_ptr;
-        memcpy(&build_ptr, base, sizeof build_ptr);
-        memcpy(&word_ptr, base + 16, sizeof word_ptr);
+        memcpy(&build_ptr, ver, sizeof build_ptr);
+        memcpy(&word_ptr, ver + 16, sizeof word_ptr);
         check(ver_size >= 45, ".ver holds the four items");
-        check(build_ptr == (const char *)base + 24, ".ver: the first item points at the build text");
-        check(memcmp(base + 8, "X64\0\0\0\0\0", 8) == 0, ".ver: the platform word in eight NUL-filled bytes");
-        check(word_ptr == (const char *)base + 8, ".ver: the third item points at the platform word");
-        check(memcmp(base + 24, text, 21) == 0, ".ver: the build text with its NUL, as API_CompileTime gives it");
+        check(build_ptr == (const char *)ver + 24, ".ver: the first item points at the build text");
+        check(memcmp(ver + 8, "X64\0\0\0\0\0", 8) == 0, ".ver: the platform word in eight NUL-filled bytes");
+        check(word_ptr == (const char *)ver + 8, ".ver: the third item points at the platform word");
+        check(memcmp(ver + 24, text, 21) == 0, ".ver: the build text with its NUL, as API_CompileTime gives it");
     }
 
     printf("reference %08x\n", (unsigned)API_ModuleName(NULL, 0, 0xDEADBEEFu));

@@ -164,8 +164,10 @@ TEST_F(Cli, Version) {
     EXPECT_EQ(lines[1], "library 4.4.0");
     EXPECT_EQ(lines[2].size(), std::string("built Dec 23 2026 18:00:12").size()) << lines[2];
     EXPECT_EQ(lines[2].rfind("built ", 0), 0u);
-    EXPECT_EQ(lines[3].rfind("module /", 0), 0u) << lines[3];
-    EXPECT_NE(lines[3].find("libquelvor.so"), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[3].rfind("module ", 0), 0u) << lines[3];
+    EXPECT_TRUE(lines[3].find("libquelvor.so") != std::string::npos ||
+                lines[3].find("quelvorlib.dll") != std::string::npos)
+        << lines[3];
     EXPECT_EQ(lines[4], "platform X64");
     EXPECT_EQ(run({"--version"}).out, r.out);
 }

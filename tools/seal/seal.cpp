@@ -4,11 +4,13 @@
 //   quelvor-seal code LIBRARY OUTPUT   writes the bytes the integrity test hashes
 //   quelvor-seal store LIBRARY DIGEST  stores their SHA-256 digest (64 hex digits)
 //
-// seal.cmake runs the two with CMake's own SHA-256 between them. The tool runs
-// on the build machine, for cross builds too, so it uses nothing but the C++
-// library; it shares only the record's layout with the library.
+// seal.cmake runs the two with CMake's own SHA-256 between them. It reads ELF
+// shared objects and 64-bit Windows images. The tool runs on the build machine,
+// for cross builds too, so it uses nothing but the C++ library (and the system's
+// ELF header); it shares only the record's layout with the library.
 #include <elf.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -32,7 +34,7 @@ struct Range {
 struct Image {
     std::vector<Range> code;     // file ranges of the code, in file order
     std::uint64_t record = 0;    // file offset of the seal record
-    std::uint64_t image_base = 0;
+    std::uint64_t image_base = 0;  // where the file was linked to run (PE)
 };
 
 [[noreturn]] void fail(const std::string& what) {
@@ -108,8 +110,79 @@ Image parse_elf(const std::vector<unsigned char>& file) {
     return image;
 }
 
+// A 64-bit Windows image (PE32+): the code is every executable section, as
+// many bytes as the file holds of it. The loader adds the move of the image to
+// each address the base relocation table lists, and the integrity test takes
+// them back; only the 32- and 64-bit address forms may fall in the code.
+Image parse_pe(const std::vector<unsigned char>& file) {
+    constexpr std::uint32_t kExecute = 0x20000000;  // IMAGE_SCN_MEM_EXECUTE
+    constexpr std::uint32_t kBaseRelocations = 5;   // data directory index
+    const auto nt = read_at<std::uint32_t>(file, 0x3C);
+    if (read_at<std::uint32_t>(file, nt) != 0x00004550) fail("not a PE image");
+    const auto sections = read_at<std::uint16_t>(file, nt + 6);
+    const auto optional_size = read_at<std::uint16_t>(file, nt + 20);
+    const std::uint64_t opt = nt + 24;
+    if (read_at<std::uint16_t>(file, opt) != 0x20B) fail("not a 64-bit PE image");
+    Image image;
+    image.image_base = read_at<std::uint64_t>(file, opt + 24);
+
+    struct Section {
+        std::uint32_t rva, size, raw_offset;  // size: the bytes the file holds
+        bool code;
+    };
+    std::vector<Section> table;
+    bool found = false;
+    for (unsigned i = 0; i < sections; ++i) {
+        const std::uint64_t at = opt + optional_size + 40u * i;
+        const auto name = read_at<std::array<char, 8>>(file, at);
+        const auto virtual_size = read_at<std::uint32_t>(file, at + 8);
+        const auto rva = read_at<std::uint32_t>(file, at + 12);
+        const auto raw_size = read_at<std::uint32_t>(file, at + 16);
+        const auto raw_offset = read_at<std::uint32_t>(file, at + 20);
+        const auto flags = read_at<std::uint32_t>(file, at + 36);
+        const std::uint32_t size = virtual_size < raw_size ? virtual_size : raw_size;
+        if (std::uint64_t{raw_offset} + size > file.size()) fail("a section lies outside the file");
+        table.push_back({rva, size, raw_offset, (flags & kExecute) != 0});
+        if (table.back().code) image.code.push_back({raw_offset, size});
+        if (std::strncmp(name.data(), quelvor::kSealSection, name.size()) == 0) {
+            if ((flags & kExecute) != 0 || size < sizeof(SealRecord)) fail("the seal section is malformed");
+            image.record = raw_offset;
+            found = true;
+        }
+    }
+    if (image.code.empty()) fail("no executable section");
+    if (!found) fail(std::string("no ") + quelvor::kSealSection + " section");
+
+    auto file_offset = [&](std::uint32_t rva, std::uint32_t n) {
+        for (const Section& s : table)
+            if (rva >= s.rva && rva - s.rva + std::uint64_t{n} <= s.size) return std::uint64_t{s.raw_offset} + (rva - s.rva);
+        fail("the base relocation table lies outside the file");
+    };
+    if (read_at<std::uint32_t>(file, opt + 108) > kBaseRelocations) {
+        const auto dir_rva = read_at<std::uint32_t>(file, opt + 112 + 8 * kBaseRelocations);
+        const auto dir_size = read_at<std::uint32_t>(file, opt + 112 + 8 * kBaseRelocations + 4);
+        const std::uint64_t dir = dir_size ? file_offset(dir_rva, dir_size) : 0;
+        for (std::uint32_t at = 0; at + 8 <= dir_size;) {
+            const auto page = read_at<std::uint32_t>(file, dir + at);
+            const auto block = read_at<std::uint32_t>(file, dir + at + 4);
+            if (block < 8 || block > dir_size - at) fail("the base relocation table is malformed");
+            for (std::uint32_t e = 8; e + 2 <= block; e += 2) {
+                const auto entry = read_at<std::uint16_t>(file, dir + at + e);
+                const unsigned type = entry >> 12;
+                const std::uint32_t site = page + (entry & 0x0FFF);
+                for (const Section& s : table)
+                    if (s.code && site + 8 > s.rva && site < s.rva + s.size && type != 0 && type != 3 && type != 10)
+                        fail("a relocation of a form the integrity test cannot undo falls in the code");
+            }
+            at += block;
+        }
+    }
+    return image;
+}
+
 Image parse(const std::vector<unsigned char>& file) {
     if (file.size() >= 4 && std::memcmp(file.data(), ELFMAG, SELFMAG) == 0) return parse_elf(file);
+    if (file.size() >= 0x40 && file[0] == 'M' && file[1] == 'Z') return parse_pe(file);
     fail("not a library this tool knows");
 }
 
