@@ -9,13 +9,18 @@
 static unsigned char *data;
 static uint64_t size;
 
-static uint64_t get(uint64_t offset, unsigned n) {
-    uint64_t v = 0;
-    unsigned i;
+static void need(uint64_t offset, uint64_t n) {
     if (offset > size || size - offset < n) {
         fprintf(stderr, "change_code: the file is cut short\n");
         exit(1);
     }
+}
+
+/* The little-endian number of n (at most 8) bytes at offset. */
+static uint64_t get(uint64_t offset, unsigned n) {
+    uint64_t v = 0;
+    unsigned i;
+    need(offset, n);
     for (i = 0; i < n; ++i) v |= (uint64_t)data[offset + i] << (8 * i);
     return v;
 }
@@ -62,7 +67,7 @@ static uint64_t code_offset(void) {
     const Elf64_Ehdr *eh = (const Elf64_Ehdr *)data;
     uint64_t symbol = 0;
     int i;
-    (void)get(0, sizeof *eh);
+    need(0, sizeof *eh);
     for (i = 0; i < eh->e_shnum && !symbol; ++i) {
         const uint64_t sh = eh->e_shoff + (uint64_t)i * eh->e_shentsize;
         if (get(sh + 4, 4) == SHT_DYNSYM) {
