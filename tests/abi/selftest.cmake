@@ -22,7 +22,7 @@ add_executable(abi_info_check ${CMAKE_CURRENT_SOURCE_DIR}/abi/info_check.c)
 target_link_libraries(abi_info_check PRIVATE quelvor ${CMAKE_DL_LIBS})
 if(WIN32)
   # Beside the DLL, where the loader finds it.
-  set_target_properties(abi_info_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_target_properties(abi_info_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 endif()
 add_test(NAME abi.info_and_reference
   COMMAND ${CMAKE_COMMAND} "-DRUN=${run}" -DPROGRAM=$<TARGET_FILE:abi_info_check> -DLIB=$<TARGET_FILE:quelvor>
@@ -44,7 +44,7 @@ function(quelvor_library_copy name exclude)
     set(objects "$<TARGET_OBJECTS:quelvor_objects>")
   endif()
   add_library(${name} SHARED ${objects} ${QUELVOR_SHARED_ENTRY} ${QUELVOR_SEAL_SOURCE} ${ARGN})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/include ${CMAKE_SOURCE_DIR}/src
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src
     ${QUELVOR_PLATFORM_DIR})
   target_compile_definitions(${name} PRIVATE QUELVOR_BUILD=1 QUELVOR_SEAL_STATE=0)
   target_link_libraries(${name} PRIVATE ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS} ${QUELVOR_SYSTEM_LIBS})
@@ -52,7 +52,7 @@ function(quelvor_library_copy name exclude)
 endfunction()
 
 # One expected byte of the SHA-256 known answers is wrong.
-add_library(quelvor_wrong_sha256_object OBJECT ${CMAKE_SOURCE_DIR}/src/digest/sha256.cpp)
+add_library(quelvor_wrong_sha256_object OBJECT ${PROJECT_SOURCE_DIR}/src/digest/sha256.cpp)
 target_link_libraries(quelvor_wrong_sha256_object PRIVATE quelvor_objects)
 target_compile_definitions(quelvor_wrong_sha256_object PRIVATE QUELVOR_TEST_WRONG_SHA256_ANSWER=1)
 quelvor_library_copy(quelvor_wrong_sha256 "/sha256\\.cpp\\.o(bj)?$" $<TARGET_OBJECTS:quelvor_wrong_sha256_object>)
@@ -62,7 +62,7 @@ quelvor_seal(quelvor_wrong_sha256)
 quelvor_library_copy(quelvor_unsealed "")
 
 # Built at the time SOURCE_DATE_EPOCH names (Tue Nov 14 22:13:20 UTC 2023).
-add_library(quelvor_fixed_time_object OBJECT ${CMAKE_SOURCE_DIR}/src/frame/info.cpp)
+add_library(quelvor_fixed_time_object OBJECT ${PROJECT_SOURCE_DIR}/src/frame/info.cpp)
 target_link_libraries(quelvor_fixed_time_object PRIVATE quelvor_objects)
 set_target_properties(quelvor_fixed_time_object PROPERTIES
   CXX_COMPILER_LAUNCHER "${CMAKE_COMMAND};-E;env;SOURCE_DATE_EPOCH=1700000000")
