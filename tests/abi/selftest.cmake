@@ -91,7 +91,7 @@ function(quelvor_load_test name library)
   # The process ends inside the loader; what it allocated before is no leak.
   # The reports read the options shared by every test that sets them.
   set_tests_properties(abi.load.${name} PROPERTIES LABELS abi ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0"
-    RESOURCE_LOCK quelvor_report_options)
+    RESOURCE_LOCK report_options)
 endfunction()
 
 quelvor_load_test(wrong_known_answer $<TARGET_FILE:quelvor_wrong_sha256>

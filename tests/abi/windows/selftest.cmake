@@ -8,11 +8,3 @@ add_dependencies(abi_relocated_check quelvor)
 add_test(NAME abi.relocated_load
   COMMAND abi_relocated_check $<TARGET_FILE:quelvor> ${CMAKE_CURRENT_BINARY_DIR}/quelvorlib-moved.dll)
 set_tests_properties(abi.relocated_load PROPERTIES LABELS abi)
-
-# The children of the load tests read the report options from the registry,
-# which these programs change while they run.
-foreach(program test_err test_rng test_frame)
-  if(TEST ${program})
-    set_tests_properties(${program} PROPERTIES RESOURCE_LOCK quelvor_report_options)
-  endif()
-endforeach()
