@@ -140,8 +140,9 @@ std::int32_t blf_ecb(const BlfContext& c, std::uint8_t* output, const std::uint8
 
 std::int32_t blf_init(BlfContext& ctx, std::int32_t mode, const std::uint8_t* key, std::size_t key_length,
                       std::uint32_t encrypt, const std::uint8_t* iv) {
-    if (const std::int32_t rc = mode_setup<BlfCipher>(ctx, mode, iv, encrypt); rc != 0) return rc;
+    // The key length is judged before the mode and the IV.
     if (key_length > kBlfMaxKey) return BAD_KEY_LEN_ERROR;
+    if (const std::int32_t rc = mode_setup<BlfCipher>(ctx, mode, iv, encrypt); rc != 0) return rc;
     if (key == nullptr && key_length > 0) return BAD_KEY_ERROR;
     blf_key_schedule(ctx, key, key_length);
     return 0;

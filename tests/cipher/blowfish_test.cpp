@@ -130,6 +130,9 @@ TEST(BlowfishFamily, KeyLengths) {
         EXPECT_EQ(bf_Init(key.data(), k) != 0, c.expect == 0) << k;
         EXPECT_EQ(BLF_InitError(), c.expect) << k;
     }
+    // The key length is judged before the IV: a long key in CBC without an IV is the key's fault.
+    EXPECT_EQ(BLF_BytesMode(data.data(), data.data(), 8, key.data(), 57, 1, "CBC", nullptr), BAD_KEY_LEN_ERROR);
+    EXPECT_EQ(BLF_BytesMode(data.data(), data.data(), 8, key.data(), 56, 1, "CBC", nullptr), BAD_IV_ERROR);
     // A negative key length comes after the missing pointers, like a negative data length.
     EXPECT_EQ(BLF_Bytes(nullptr, data.data(), 8, key.data(), -1, 1), NULL_ERROR);
     // Text keys: their decoded length, at most 56 bytes.
