@@ -141,7 +141,8 @@ private:
 };
 
 // Deletes a file; true when it is gone afterwards (a missing file counts).
-// A directory is not deleted (false).
+// Only regular files and links are deleted: a directory, device node, FIFO or
+// socket stays (false).
 bool file_remove(const char* name);
 
 // True when both names exist and denote one file, through links too (the same

@@ -59,7 +59,15 @@ bool file_commit(int fd) { return fsync(fd) == 0; }
 // unlink, not remove: remove would take an empty directory away and let the
 // output be created in its place. A directory is no file to replace here, as
 // on Windows, where it stays and the output cannot be created.
-bool file_remove(const char* name) { return name && (::unlink(name) == 0 || errno == ENOENT); }
+bool file_remove(const char* name) {
+    if (name == nullptr) return false;
+    // Only a regular file or a link is deleted: a device node, FIFO or socket
+    // named as an output (say /dev/null, for a program run as root) stays.
+    struct stat st {};
+    if (::lstat(name, &st) != 0) return errno == ENOENT;
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;
+    return ::unlink(name) == 0 || errno == ENOENT;
+}
 
 bool same_file(const char* a, const char* b) {
     struct stat sa {}, sb {};
