@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quelvor.h"
@@ -69,6 +70,86 @@ TEST(FipsTest, EdgeSamples) {
     // One bit fewer passes.
     tail[2496] = static_cast<std::uint8_t>((tail[2496] & 0xF8) | 0x01);
     EXPECT_LT(fips_counts(tail.data(), tail.size()).block_max, 26);
+}
+
+// A 20000-bit sample made of runs: count[i] runs of i zero bits and as many
+// of one bits for i = 1..5, count[6] of 6 or more, alternating from a run of
+// zeros; the long runs grow (to at most 25 bits) until the sample is full.
+// `blocks_delta` moves runs of ones from length 6+ to length 5 (or back).
+std::vector<std::uint8_t> sample_of_runs(const int (&count)[7], int blocks_delta = 0) {
+    std::vector<int> gaps, blocks;
+    for (int len = 1; len <= 6; ++len) {
+        for (int i = 0; i < count[len]; ++i) gaps.push_back(len);
+        const int b = count[len] + (len == 5 ? blocks_delta : len == 6 ? -blocks_delta : 0);
+        for (int i = 0; i < b; ++i) blocks.push_back(len);
+    }
+    int bits = 0;
+    for (int v : gaps) bits += v;
+    for (int v : blocks) bits += v;
+    for (bool grew = true; bits < 20000 && grew;) {
+        grew = false;
+        for (auto* side : {&gaps, &blocks})
+            for (int& v : *side)
+                if (v >= 6 && v < 25 && bits < 20000) ++v, ++bits, grew = true;
+    }
+    EXPECT_EQ(bits, 20000) << "the counts leave no room for a whole sample";
+    std::vector<std::uint8_t> out(kFipsSampleBytes, 0);
+    std::size_t at = 0;
+    for (std::size_t r = 0; r < gaps.size(); ++r) {
+        at += static_cast<std::size_t>(gaps[r]);
+        for (int i = 0; i < blocks[r]; ++i, ++at) out[at / 8] |= static_cast<std::uint8_t>(0x80 >> (at % 8));
+    }
+    return out;
+}
+
+// The bounds of the monobit test are exclusive, those of the runs test
+// inclusive, on either side.
+TEST(FipsTest, BoundsOfTheMonobitAndRunsTests) {
+    const auto good = good_sample();
+    for (const auto& [n1, ok] : {std::pair{9725L, false}, {9726L, true}, {10274L, true}, {10275L, false}}) {
+        auto s = good;
+        long ones = fips_counts(s.data(), s.size()).n1;
+        for (std::size_t bit = 0; ones != n1; ++bit) {
+            std::uint8_t& byte = s[bit / 8];
+            const std::uint8_t mask = static_cast<std::uint8_t>(0x80 >> (bit % 8));
+            if (ones < n1 && !(byte & mask)) byte |= mask, ++ones;
+            if (ones > n1 && (byte & mask)) byte &= static_cast<std::uint8_t>(~mask), --ones;
+        }
+        const auto c = fips_counts(s.data(), s.size());
+        ASSERT_EQ(c.n1, n1);
+        EXPECT_EQ(c.monobit_ok, ok) << n1;
+    }
+
+    struct Case {
+        int count[7];
+        int blocks_delta;
+        int length;  // the run length whose verdict the case is about
+        bool ok;
+    } const cases[] = {
+        {{0, 2500, 1250, 625, 312, 156, 103}, 0, 6, true},   // 6+ at its minimum
+        {{0, 2500, 1250, 625, 312, 156, 102}, 0, 6, false},
+        {{0, 2315, 1250, 625, 312, 156, 103}, 0, 1, true},
+        {{0, 2314, 1250, 625, 312, 156, 103}, 0, 1, false},
+        {{0, 2685, 1250, 625, 312, 156, 103}, 0, 1, true},
+        {{0, 2686, 1250, 625, 312, 156, 103}, 0, 1, false},
+        {{0, 2315, 1250, 625, 312, 156, 209}, 0, 6, true},   // 6+ at its maximum
+        {{0, 2315, 1250, 625, 312, 156, 210}, 0, 6, false},
+        {{0, 2500, 1250, 625, 312, 208, 104}, 1, 5, true},   // ones only: 209 runs of 5
+        {{0, 2500, 1250, 625, 312, 209, 104}, 1, 5, false},  // ones only: 210
+    };
+    for (const Case& k : cases) {
+        const auto s = sample_of_runs(k.count, k.blocks_delta);
+        const auto c = fips_counts(s.data(), s.size());
+        for (int len = 1; len <= 6; ++len) {
+            ASSERT_EQ(c.gaps[len], k.count[len]) << len;
+            const int blocks = k.count[len] + (len == 5 ? k.blocks_delta : len == 6 ? -k.blocks_delta : 0);
+            ASSERT_EQ(c.blocks[len], blocks) << len;
+        }
+        EXPECT_EQ(c.runs_ok[k.length], k.ok) << "length " << k.length << ", gaps " << c.gaps[k.length]
+                                              << ", blocks " << c.blocks[k.length];
+        EXPECT_EQ(c.runs_all_ok(), k.ok);
+        EXPECT_TRUE(c.long_runs_ok);
+    }
 }
 
 TEST(FipsTest, ReportOfTheAllZeroSample) {
