@@ -1,7 +1,8 @@
-# The DLL's resources: the version block (version.rc) and the event-log
-# message table, compiled by windmc from messages.mc. Every entry's text must
-# end in CR LF, and windmc keeps the line ends of its input, so the input is
-# given CR LF line ends here whatever the checkout has.
+# The DLL's resources: the version block (version.rc), the entropy prompt's
+# dialog (prompt.rc) and the event-log message table, compiled by windmc from
+# messages.mc. Every entry's text must end in CR LF, and windmc keeps the line
+# ends of its input, so the input is given CR LF line ends here whatever the
+# checkout has.
 find_program(QUELVOR_WINDMC NAMES ${QUELVOR_TOOL_PREFIX}windmc windmc REQUIRED)
 set(res_out ${PROJECT_BINARY_DIR}/res)
 file(READ ${CMAKE_CURRENT_LIST_DIR}/messages.mc mc_text)
@@ -15,6 +16,6 @@ add_custom_command(
   DEPENDS ${res_out}/messages.mc
   COMMENT "Compiling the event-log message table")
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/quelvorlib.rc PROPERTIES
-  OBJECT_DEPENDS "${res_out}/messages.rc;${res_out}/MSG00409.bin;${CMAKE_CURRENT_LIST_DIR}/version.rc"
+  OBJECT_DEPENDS "${res_out}/messages.rc;${res_out}/MSG00409.bin;${CMAKE_CURRENT_LIST_DIR}/version.rc;${CMAKE_CURRENT_LIST_DIR}/prompt.rc;${CMAKE_CURRENT_LIST_DIR}/prompt_dialog.h"
   INCLUDE_DIRECTORIES "${res_out};${CMAKE_CURRENT_LIST_DIR}")
 set(QUELVOR_RESOURCES ${CMAKE_CURRENT_LIST_DIR}/quelvorlib.rc)

@@ -26,9 +26,11 @@ case "$target" in
         build=${BUILD_DIR:-$here/build-windows}
         # zlib1g-dev names the zlib release the Linux build uses; dpkg-dev
         # unpacks its source package; googletest installs GoogleTest's sources;
-        # g++ builds the post-link seal tool, which runs on this machine.
+        # g++ builds the post-link seal tool, which runs on this machine; the
+        # entropy dialog's test runs on a virtual display (xvfb) with
+        # synthetic input (xdotool) and keeps screenshots (imagemagick).
         packages=(cmake ninja-build make g++ g++-mingw-w64-x86-64 wine wine64 zlib1g-dev dpkg-dev)
-        test_packages=(googletest pkg-config)
+        test_packages=(googletest pkg-config xvfb xdotool imagemagick)
         ;;
     *)
         echo "QUELVOR_TARGET must be linux or windows, not '$target'" >&2

@@ -221,6 +221,9 @@ namespace quelvor::platform {
 // The window shows the text and a progress bar of range 0..range, reports
 // each key and mouse event to `input`, and ends when its OK is chosen, which
 // it offers only once input.full() is true, or when its input ends.
+// The Windows dialog is always the prompt there: when it cannot be created,
+// the prompt ends at once with no events. The terminal that stands in for it
+// elsewhere may be missing, and the console prompt is then used instead.
 struct PromptInput {
     void* ctx;
     // True when the event counted; the window then shows progress(ctx).
@@ -229,7 +232,7 @@ struct PromptInput {
     int (*progress)(void* ctx);
     bool (*full)(void* ctx);
 };
-// False when no window can be shown here (no display, no terminal).
+// False when no window can be shown here and the console prompt is to stand in.
 bool prompt_window(const char* text, int range, const PromptInput& input);
 // The pointer's position on the screen; false (and 0, 0) where there is none.
 bool cursor_position(std::int32_t* x, std::int32_t* y);

@@ -37,6 +37,10 @@ BOOL CALLBACK absorb_window(HWND window, LPARAM param) {
 
 }  // namespace
 
+// The records whose CRC-32 the pools take: 56 and 12 bytes.
+static_assert(sizeof(MEMORYSTATUS) == 56);
+static_assert(sizeof(SYSTEM_POWER_STATUS) == 12);
+
 std::size_t entropy_memory_status(void* out, std::size_t n) {
     MEMORYSTATUS status;
     std::memset(&status, 0, sizeof status);

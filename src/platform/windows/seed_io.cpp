@@ -1,13 +1,14 @@
 // Low-level files with byte-range locks for the seed files, through the C
 // runtime. _locking's locks belong to the open file, so they keep out other
-// threads of this process as well as other processes. The ten attempts one
-// second apart are made here with the runtime's single attempt: runtimes
-// differ in how long their own waiting form (_LK_LOCK) waits between tries.
+// threads of this process as well as other processes. The waiting is done
+// here with the runtime's single attempt (_LK_NBLCK): runtimes differ in how
+// long their own waiting form (_LK_LOCK) pauses between its ten tries.
 #include <fcntl.h>
 #include <io.h>
 #include <sys/locking.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 
@@ -35,10 +36,16 @@ int fd_create_rw(const char* name) {
 }
 
 bool fd_lock(int fd, std::uint32_t n) {
-    for (int attempt = 0;; ++attempt) {
+    // Ten seconds of attempts, polling briefly so that a lock held for a
+    // moment is taken soon after it is released.
+    const ULONGLONG deadline = GetTickCount64() + 10 * 1000;
+    DWORD pause = 1;
+    for (;;) {
         if (lock_from_start(fd, _LK_NBLCK, n)) return true;
-        if (attempt == 9) return false;
-        Sleep(1000);
+        if (errno == EBADF || errno == EINVAL) return false;  // not a lock held elsewhere
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(pause);
+        if (pause < 50) pause *= 2;
     }
 }
 
