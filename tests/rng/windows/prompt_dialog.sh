@@ -4,7 +4,8 @@
 # its own, driven by synthetic input: key presses alone and then mouse moves
 # alone fill the bar; OK neither clicks nor answers Enter before the bar is
 # full; at full strength OK is enabled and has the focus and one beep sounds;
-# a click on OK returns the bytes. Screenshots of the dialog at its start and
+# a click on OK returns the bytes; a quit message ends the prompt with the
+# dialog gone and the message kept. Screenshots of the dialog at its start and
 # at full strength stay in OUT_DIR beside the probe's log. First, on the same
 # display, the window sweep of the entropy sources runs (PLATFORM_TESTS, the
 # test program that skips it where no windows can be made).
@@ -68,6 +69,13 @@ export DISPLAY=:$(tr -d '\n' <"$out/display")
     fail "the window sweep: $(cat "$out/window-sweep.log")"
 grep -q '^\[  PASSED  \] 1 test' "$out/window-sweep.log" && ! grep -q 'SKIPPED' "$out/window-sweep.log" ||
     fail "the window sweep did not run: $(cat "$out/window-sweep.log")"
+
+# A quit message ends the prompt at once: the dialog (with a text of its own
+# and the range of strength 128) goes, and the message stays for the program.
+WINEPATH="Z:$dll_dir" timeout 90 "$scripts/wine-run" "$prefix" "$probe" quit >"$out/quit.log" 2>&1 ||
+    fail "the prompt that was sent a quit message: $(cat "$out/quit.log")"
+grep -q '^template as specified$' "$out/quit.log" && grep -Eq '^result 0 [0-9A-F]{32} quit 1 dialog 0$' "$out/quit.log" ||
+    fail "the prompt that was sent a quit message: $(cat "$out/quit.log")"
 
 WINEPATH="Z:$dll_dir" "$scripts/wine-run" "$prefix" "$probe" >"$log" 2>&1 &
 probe_pid=$!

@@ -1,12 +1,15 @@
-// Shows the entropy dialog of quelvorlib.dll (RNG_BytesWithPrompt, default
-// text, strength 112) for prompt_dialog.sh, which types and moves the mouse
-// from outside, and reports what the dialog does, one flushed line each:
+// Shows the entropy dialog of quelvorlib.dll for prompt_dialog.sh, which
+// types and moves the mouse from outside, and reports what the dialog does,
+// one flushed line each:
 //   dialog L T R B          the dialog's window on the screen
 //   ok L T R B              its OK button
 //   template as specified   or "template:" and what differs
 //   state POS OK FOCUS BEEPS at every change: the bar's position, whether OK
 //                           is enabled and has the focus, the beeps so far
-//   result RC HEX           what RNG_BytesWithPrompt returned, and the bytes
+//   result RC HEX ...       what RNG_BytesWithPrompt returned, and the bytes
+// With no argument the prompt has the default text and strength 112 (32
+// bytes). With "quit" it has a text of its own and strength 128 (16 bytes),
+// and a quit message is posted to it once it is shown.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -14,6 +17,7 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -147,9 +151,18 @@ constexpr const char kDefaultText[] =
     "Please type random characters on your keyboard and/or move your mouse over this dialog until the progress bar "
     "reports 100% and the OK button becomes active.";
 
+// The prompt of a run: its text (null for the default) and options.
+struct Prompt {
+    const char* text;
+    std::int32_t options;
+    int strength;
+};
+constexpr Prompt kDefaultPrompt{nullptr, 0, 112};
+constexpr Prompt kOwnPrompt{"Type at random here, please.", 1, 128};
+
 // What differs from the specified dialog: in the template, and in the
 // dialog as shown (no title, centred, the text, the range, OK disabled).
-std::string template_differences(HWND dialog) {
+std::string template_differences(HWND dialog, const Prompt& prompt) {
     std::string diff;
     auto expect = [&](bool ok, const std::string& what) {
         if (!ok) diff += " " + what + ";";
@@ -199,16 +212,17 @@ std::string template_differences(HWND dialog) {
            "not centred");
     char text[512] = {};
     GetDlgItemTextA(dialog, 1001, text, sizeof text);
-    expect(std::string(text) == kDefaultText, "another text shown");
+    expect(std::string(text) == (prompt.text ? prompt.text : kDefaultText), "another text shown");
     PBRANGE range{};
     SendDlgItemMessageA(dialog, 1000, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
-    expect(range.iLow == 0 && range.iHigh == 112, "range not 0..112");
+    expect(range.iLow == 0 && range.iHigh == prompt.strength, "range not 0..strength");
     expect(!IsWindowEnabled(GetDlgItem(dialog, IDOK)), "OK enabled at the start");
     return diff;
 }
 
 // Follows the dialog from another thread until it is gone.
-void watch(DWORD prompt_thread, const std::atomic<bool>& returned) {
+// With `quit`, posts a quit message to the prompt's thread once it is shown.
+void watch(DWORD prompt_thread, const Prompt& prompt, bool quit, const std::atomic<bool>& returned) {
     Found found;
     for (int i = 0; i < 3000 && !found.dialog && !returned; ++i) {
         EnumWindows(find_dialog, reinterpret_cast<LPARAM>(&found));
@@ -225,8 +239,9 @@ void watch(DWORD prompt_thread, const std::atomic<bool>& returned) {
     GetWindowRect(ok, &o);
     say("dialog %ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
     say("ok %ld %ld %ld %ld\n", o.left, o.top, o.right, o.bottom);
-    const std::string diff = template_differences(dialog);
+    const std::string diff = template_differences(dialog, prompt);
     say(diff.empty() ? "template as specified\n" : "template:%s\n", diff.c_str());
+    if (quit) PostThreadMessageA(prompt_thread, WM_QUIT, 7, 0);
     std::string last;
     while (IsWindow(dialog)) {
         DWORD_PTR pos = 0;
@@ -247,21 +262,33 @@ void watch(DWORD prompt_thread, const std::atomic<bool>& returned) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);  // lines end in LF for the driver
+    const bool quit = argc > 1 && std::strcmp(argv[1], "quit") == 0;
+    const Prompt& prompt = quit ? kOwnPrompt : kDefaultPrompt;
     if (!count_beeps_of(GetModuleHandleA("quelvorlib.dll"))) say("no MessageBeep import to count\n");
     std::atomic<bool> returned{false};
-    std::thread watcher(watch, GetCurrentThreadId(), std::cref(returned));
+    std::thread watcher(watch, GetCurrentThreadId(), std::cref(prompt), quit, std::cref(returned));
     unsigned char out[32] = {};
-    const int rc = RNG_BytesWithPrompt(out, sizeof out, nullptr, 0);
+    const std::size_t n = quit ? 16 : 32;
+    const int rc = RNG_BytesWithPrompt(out, static_cast<std::int32_t>(n), prompt.text, prompt.options);
     returned = true;
     watcher.join();
     std::string hex;
-    for (unsigned char b : out) {
+    for (std::size_t i = 0; i < n; ++i) {
         char two[3];
-        std::snprintf(two, sizeof two, "%02X", b);
+        std::snprintf(two, sizeof two, "%02X", out[i]);
         hex += two;
     }
-    say("result %d %s beeps %d type %d\n", rc, hex.c_str(), g_beeps.load(), g_beep_type.load());
+    if (quit) {
+        // The quit message stays for the program's own loop, and the dialog has gone.
+        MSG msg{};
+        const bool kept = PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) && msg.wParam == 7;
+        Found found;
+        EnumWindows(find_dialog, reinterpret_cast<LPARAM>(&found));
+        say("result %d %s quit %d dialog %d\n", rc, hex.c_str(), kept ? 1 : 0, found.dialog ? 1 : 0);
+    } else {
+        say("result %d %s beeps %d type %d\n", rc, hex.c_str(), g_beeps.load(), g_beep_type.load());
+    }
     return 0;
 }
