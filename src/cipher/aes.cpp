@@ -237,15 +237,22 @@ void portable_whole_blocks(AesContext& ctx, std::uint8_t* out, const std::uint8_
     wipe_bytes(scratch, sizeof scratch);
 }
 
+void portable_cbc_mac(const AesContext& ctx, std::uint8_t* mac, const std::uint8_t* in, std::size_t n) {
+    for (; n > 0; --n, in += kAesBlock) {
+        mode_detail::xor_bytes(mac, mac, in, kAesBlock);
+        aes_encrypt_block(ctx.round_keys, ctx.rounds, mac, mac);
+    }
+}
+
 bool always_usable() { return true; }
 
 constexpr AesImpl kImpls[] = {
     {"portable", always_usable, aes_expand_key, aes_expand_dec_key, portable_encrypt_blocks,
-     portable_decrypt_blocks, portable_whole_blocks, portable_ctr32_start, portable_ctr32_xor},
+     portable_decrypt_blocks, portable_whole_blocks, portable_cbc_mac, portable_ctr32_start, portable_ctr32_xor},
     {"aesni", aes_ni_usable, aes_ni_expand_key, aes_ni_expand_dec_key, aes_ni_encrypt_blocks,
-     aes_ni_decrypt_blocks, aes_ni_whole_blocks, aes_ni_ctr32_start, aes_ni_ctr32_xor},
+     aes_ni_decrypt_blocks, aes_ni_whole_blocks, aes_ni_cbc_mac, aes_ni_ctr32_start, aes_ni_ctr32_xor},
     {"vaes_avx2", aes_vaes_usable, aes_ni_expand_key, aes_ni_expand_dec_key, aes_vaes_encrypt_blocks,
-     aes_vaes_decrypt_blocks, aes_vaes_whole_blocks, aes_vaes_ctr32_start, aes_vaes_ctr32_xor},
+     aes_vaes_decrypt_blocks, aes_vaes_whole_blocks, aes_ni_cbc_mac, aes_vaes_ctr32_start, aes_vaes_ctr32_xor},
 };
 
 // Null until the first use settles it. Relaxed: every engine gives the same

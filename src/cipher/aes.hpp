@@ -56,6 +56,10 @@ struct AesImpl {
     // n whole blocks in the context's mode and direction, carrying the
     // register on, as the mode layer defines them; in and out as above.
     void (*whole_blocks)(AesContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t n);
+    // CBC-MAC under encryption round keys: for each of n blocks the 16-byte
+    // register mac becomes E(mac xor block); nothing else is written (n may
+    // be 0, and in is then not read).
+    void (*cbc_mac)(const AesContext& ctx, std::uint8_t* mac, const std::uint8_t* in, std::size_t n);
     // GCM's counter mode under encryption round keys: the first 12 bytes of
     // the 16-byte counter block j0 stay, the last four count big-endian modulo
     // 2^32. ctr32_start writes E(j0) and fills `cache`, four words the engine
@@ -82,6 +86,7 @@ int aes_ni_expand_dec_key(std::uint32_t* round_keys, const std::uint8_t* key, in
 void aes_ni_encrypt_blocks(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
 void aes_ni_decrypt_blocks(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
 void aes_ni_whole_blocks(AesContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t n);
+void aes_ni_cbc_mac(const AesContext& ctx, std::uint8_t* mac, const std::uint8_t* in, std::size_t n);
 void aes_ni_ctr32_start(const AesContext& ctx, const std::uint8_t* j0, std::uint8_t* e_j0, std::uint32_t* cache);
 void aes_ni_ctr32_xor(const AesContext& ctx, const std::uint8_t* j0, const std::uint32_t* cache, std::uint32_t first,
                       const std::uint8_t* in, std::uint8_t* out, std::size_t length);
@@ -94,7 +99,8 @@ void aes_vaes_ctr32_xor(const AesContext& ctx, const std::uint8_t* j0, const std
                         const std::uint8_t* in, std::uint8_t* out, std::size_t length);
 
 // The mode layer's view of the engine: whole blocks go to the engine's own
-// mode loops, single blocks (a partial last block, CMAC) to its block runs.
+// mode loops, single blocks (a partial last block) to its block runs, CMAC's
+// chain to its CBC-MAC.
 struct AesCipher {
     using Context = AesContext;
     static constexpr std::size_t kBlock = kAesBlock;
@@ -106,6 +112,9 @@ struct AesCipher {
     }
     static void whole_blocks(AesContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
         aes_impl().whole_blocks(ctx, out, in, n);
+    }
+    static void cbc_mac(const AesContext& ctx, std::uint8_t* mac, const std::uint8_t* in, std::size_t n) {
+        aes_impl().cbc_mac(ctx, mac, in, n);
     }
 };
 

@@ -153,6 +153,11 @@ QV_AES_FN void aes_ni_whole_blocks(AesContext& ctx, std::uint8_t* out, const std
     mode_blocks<Xmm>(ctx, out, in, n);
 }
 
+// Serial, so one block per register on both AES-NI engines.
+QV_AES_FN void aes_ni_cbc_mac(const AesContext& ctx, std::uint8_t* mac, const std::uint8_t* in, std::size_t n) {
+    cbc_mac<Xmm>(ctx, mac, in, n);
+}
+
 }  // namespace quelvor
 
 #else  // not x86-64: the engine is never usable and never runs
@@ -169,6 +174,7 @@ int aes_ni_expand_dec_key(std::uint32_t* rk, const std::uint8_t* key, int key_bi
 void aes_ni_encrypt_blocks(const AesContext&, const std::uint8_t*, std::uint8_t*, std::size_t) {}
 void aes_ni_decrypt_blocks(const AesContext&, const std::uint8_t*, std::uint8_t*, std::size_t) {}
 void aes_ni_whole_blocks(AesContext&, std::uint8_t*, const std::uint8_t*, std::size_t) {}
+void aes_ni_cbc_mac(const AesContext&, std::uint8_t*, const std::uint8_t*, std::size_t) {}
 void aes_ni_ctr32_start(const AesContext&, const std::uint8_t*, std::uint8_t*, std::uint32_t*) {}
 void aes_ni_ctr32_xor(const AesContext&, const std::uint8_t*, const std::uint32_t*, std::uint32_t, const std::uint8_t*,
                       std::uint8_t*, std::size_t) {}

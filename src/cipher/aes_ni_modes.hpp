@@ -300,6 +300,24 @@ QV_AES_INLINE void ofb(R& st, std::uint8_t* out, const std::uint8_t* in, std::si
     st.chain = _mm_xor_si128(y, k0);
 }
 
+// CBC-MAC: R = E(R xor P) for every block, R held in a register from the
+// first block to the last and written once. As in CBC encryption, the next
+// block and the first round key are folded into the last round key.
+template <class R>
+QV_AES_INLINE __m128i cbc_mac_run(const R& st, __m128i mac, const std::uint8_t* in, std::size_t n) {
+    const __m128i k0 = st.template key<Xmm>(0), kl = st.template key<Xmm>(st.nr);
+    const __m128i fold_key = _mm_xor_si128(kl, k0);
+    __m128i y = _mm_xor_si128(_mm_xor_si128(load128(in), mac), k0);
+    for (; n > 1; --n) {
+        in += 16;
+        const __m128i fold = _mm_xor_si128(fold_key, load128(in));
+        for (int r = 1; r < st.nr; ++r) y = _mm_aesenc_si128(y, st.template key<Xmm>(r));
+        y = _mm_aesenclast_si128(y, fold);  // E(R xor P) xor the next block xor the first round key
+    }
+    for (int r = 1; r < st.nr; ++r) y = _mm_aesenc_si128(y, st.template key<Xmm>(r));
+    return _mm_aesenclast_si128(y, kl);
+}
+
 // ---- The engine's entries. ----
 
 template <class L>
@@ -345,6 +363,15 @@ QV_AES_INLINE void mode_blocks(AesContext& ctx, std::uint8_t* out, const std::ui
             break;
         }
     }
+    wipe_bytes(&st, sizeof st);
+}
+
+template <class L>
+QV_AES_INLINE void cbc_mac(const AesContext& ctx, std::uint8_t* mac, const std::uint8_t* in, std::size_t n) {
+    if (n == 0) return;
+    Run<L> st;
+    load_keys(st, ctx);
+    store128(mac, cbc_mac_run(st, load128(mac), in, n));
     wipe_bytes(&st, sizeof st);
 }
 

@@ -190,4 +190,25 @@ void block64_whole_blocks(typename C::Context& ctx, std::uint8_t* out, const std
     store_be32(ctx.chain + 4, cr);
 }
 
+// CBC-MAC: for each of n blocks the register mac becomes E(mac xor block),
+// held entered from the first block to the last; only the register is written.
+template <class C>
+void block64_cbc_mac(const typename C::Context& ctx, std::uint8_t* mac, const std::uint8_t* in, std::size_t n) {
+    if (n == 0) return;
+    std::uint32_t wl = load_be32(mac), wr = load_be32(mac + 4);
+    C::enter(wl, wr);
+    for (std::size_t i = 0;; ++i, in += 8) {
+        std::uint32_t pl = load_be32(in), pr = load_be32(in + 4);
+        C::enter(pl, pr);
+        wl ^= pl;
+        wr ^= pr;
+        C::rounds(ctx, wl, wr);
+        if (i + 1 == n) break;
+        C::relink(ctx, wl, wr);
+    }
+    C::leave(ctx, wl, wr);
+    store_be32(mac, wl);
+    store_be32(mac + 4, wr);
+}
+
 }  // namespace quelvor

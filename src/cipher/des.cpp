@@ -302,6 +302,11 @@ void DesModeTraits<Ctx>::whole_blocks(Ctx& c, std::uint8_t* out, const std::uint
     block64_whole_blocks<DesModeTraits<Ctx>>(c, out, in, n);
 }
 
+template <class Ctx>
+void DesModeTraits<Ctx>::cbc_mac(const Ctx& c, std::uint8_t* mac, const std::uint8_t* in, std::size_t n) {
+    block64_cbc_mac<DesModeTraits<Ctx>>(c, mac, in, n);
+}
+
 template struct DesModeTraits<DesContext>;
 template struct DesModeTraits<TdeaContext>;
 

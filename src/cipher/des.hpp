@@ -77,6 +77,8 @@ struct DesModeTraits {
     static void encrypt_blocks(const Ctx& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
     static void decrypt_blocks(const Ctx& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
     static void whole_blocks(Ctx& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t n);
+    // CMAC's chain: n blocks folded into the register mac, mac = E(mac xor block).
+    static void cbc_mac(const Ctx& ctx, std::uint8_t* mac, const std::uint8_t* in, std::size_t n);
     template <bool Forward, std::size_t N>
     static void crypt(const Ctx& ctx, std::uint32_t (&l)[N], std::uint32_t (&r)[N]);
     static void enter(std::uint32_t& l, std::uint32_t& r);

@@ -39,12 +39,12 @@ void cmac_tag(const typename Cipher::Context& ctx, const std::uint8_t* message, 
         last[tail] = 0x80;
         xor_into(last, k2, B);
     }
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        xor_into(c, message + i * B, B);
-        Cipher::encrypt_blocks(ctx, c, c, 1);
-    }
-    xor_into(c, last, B);
-    Cipher::encrypt_blocks(ctx, c, tag, 1);
+    // C goes through the cipher's CBC-MAC, which keeps the round keys and the
+    // register at hand from one block to the next: the n - 1 blocks read in
+    // place, then M_last.
+    Cipher::cbc_mac(ctx, c, message, n - 1);
+    Cipher::cbc_mac(ctx, c, last, 1);
+    std::memcpy(tag, c, B);
 
     wipe_bytes(l, B);
     wipe_bytes(k1, B);

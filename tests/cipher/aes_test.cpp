@@ -183,6 +183,34 @@ TEST_P(AesEngine, AgreesWithThePortableEngine) {
     }
 }
 
+// CMAC's chain: the engine's CBC-MAC of n blocks is the register that the
+// portable engine's CBC encryption from the same IV leaves behind, for every
+// key length and for run lengths around the engines' group sizes; a run of
+// no blocks leaves the register as it was.
+TEST_P(AesEngine, CbcMacIsThePortableCbcRegister) {
+    const AesImpl& ref = aes_impls()[0];
+    const AesImpl& impl = aes_impls()[GetParam()];
+    Bytes data(16 * 70);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 151 + (i >> 4));
+    const Bytes iv = qvtest::from_hex("000102030405060708090a0b0c0d0e0f");
+    for (const std::size_t key_len : {16u, 24u, 32u}) {
+        const Bytes key(key_len, static_cast<std::uint8_t>(key_len * 3 + 1));
+        AesContext ecb, cbc;
+        ASSERT_EQ(aes_init(ecb, kModeEcb, key.data(), key_len, nullptr, 1), 0);
+        for (const std::size_t blocks : {0u, 1u, 2u, 3u, 8u, 9u, 16u, 17u, 70u}) {
+            SCOPED_TRACE(testing::Message() << key_len << "-byte key, " << blocks << " blocks");
+            ASSERT_EQ(aes_init(cbc, kModeCbc, key.data(), key_len, iv.data(), 1), 0);
+            Bytes out(16 * blocks);
+            if (blocks > 0) ref.whole_blocks(cbc, out.data(), data.data(), blocks);
+            Bytes mac = iv;
+            impl.cbc_mac(ecb, mac.data(), data.data(), blocks);
+            EXPECT_EQ(mac, Bytes(cbc.chain, cbc.chain + 16));
+        }
+        aes_wipe(&ecb);
+        aes_wipe(&cbc);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, AesEngine, ::testing::Range<std::size_t>(0, aes_impls().size()), engine_name);
 
 TEST(AesCore, PortableEngineComesFirstAndOneIsChosen) {

@@ -2,7 +2,7 @@
 // generic loops over their single blocks: the same output and register for
 // every mode and direction, for runs of odd and even lengths (the loops take
 // blocks in pairs), in place and out of place, and CTR registers next to a
-// carry and at the wrap.
+// carry and at the wrap. The CBC-MAC that CMAC runs on DES and Triple DES.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -75,6 +75,37 @@ TEST(Block64Modes, BlowfishAgreesWithTheGenericLoops) {
                                             const std::uint8_t* iv) {
         return blf_init(c, mode, key.data(), key.size(), encrypt, iv);
     });
+}
+
+// CMAC's chain: the CBC-MAC of n blocks is the register that CBC encryption
+// from the same IV leaves behind, for every run length (none at all included).
+template <class C>
+void cbc_mac_is_the_cbc_register(const typename C::Context& keyed) {
+    const Bytes data = pattern(8 * 19, 41), iv = pattern(8, 77);
+    for (const std::size_t blocks : {0u, 1u, 2u, 3u, 19u}) {
+        SCOPED_TRACE(testing::Message() << blocks << " blocks");
+        typename C::Context cbc = keyed;
+        std::memcpy(cbc.chain, iv.data(), 8);
+        cbc.mode = kModeCbc;
+        cbc.encrypt = 1;
+        std::uint8_t scratch[mode_detail::kRunBlocks * 8];
+        Bytes out(8 * blocks + 8);
+        if (blocks > 0) mode_detail::whole_blocks<C>(cbc, out.data(), data.data(), blocks, scratch);
+        Bytes mac = iv;
+        C::cbc_mac(keyed, mac.data(), data.data(), blocks);
+        EXPECT_EQ(mac, Bytes(cbc.chain, cbc.chain + 8));
+    }
+}
+
+TEST(Block64Modes, CbcMacOfDesAndTdeaIsTheCbcRegister) {
+    const Bytes des_key = qvtest::from_hex("133457799BBCDFF1");
+    DesContext des;
+    ASSERT_EQ(des_init(des, kModeEcb, des_key.data(), 8, 1, nullptr), 0);
+    cbc_mac_is_the_cbc_register<DesCipher>(des);
+    const Bytes tdea_key = qvtest::from_hex("0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123");
+    TdeaContext tdea;
+    ASSERT_EQ(tdea_init(tdea, kModeEcb, tdea_key.data(), 1, nullptr), 0);
+    cbc_mac_is_the_cbc_register<TdeaCipher>(tdea);
 }
 
 }  // namespace
