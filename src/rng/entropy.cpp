@@ -21,38 +21,41 @@ void put_le32(std::uint8_t* p, std::uint32_t v) {
     p[3] = static_cast<std::uint8_t>(v >> 24);
 }
 
-// One reading taken outside the lock, added under it.
+// One event as it enters a pool: source number, data length (capped at 32),
+// data. Readings are made into events outside the lock; only their hashing
+// is inside.
 struct Reading {
-    std::uint8_t source;
-    std::uint8_t length;
-    std::uint8_t data[kEventMax];
+    std::uint8_t event[2 + kEventMax];
 };
 
-void read_u32(Reading& r, std::uint8_t source, std::uint32_t value) {
-    r.source = source;
-    r.length = 4;
-    put_le32(r.data, value);
+void make_event(Reading& r, std::uint8_t source, const void* data, std::size_t length) {
+    const std::size_t n = length < kEventMax ? length : kEventMax;
+    r.event[0] = source;
+    r.event[1] = static_cast<std::uint8_t>(n);
+    if (n) std::memcpy(r.event + 2, data, n);
 }
 
-void add_event_locked(EntropyAccumulator& acc, std::uint8_t source, const void* data, std::size_t length) {
-    const std::size_t n = length < kEventMax ? length : kEventMax;
+void read_u32(Reading& r, std::uint8_t source, std::uint32_t value) {
+    std::uint8_t v[4];
+    put_le32(v, value);
+    make_event(r, source, v, sizeof v);
+}
+
+void add_event_locked(EntropyAccumulator& acc, const Reading& r) {
+    const std::uint8_t source = r.event[0];
+    const std::size_t n = 2u + r.event[1];
     std::uint8_t& next = acc.next_pool[source];
     EntropyPool& pool = acc.pools[next];
     next = static_cast<std::uint8_t>(next + 1 == kPoolCount ? 0 : next + 1);
     // Source, length and data enter the pool's hash in this order; one update
     // of the whole event hashes the same bytes as one update per byte.
-    std::uint8_t event[2 + kEventMax];
-    event[0] = source;
-    event[1] = static_cast<std::uint8_t>(n);
-    if (n) std::memcpy(event + 2, data, n);
-    sha1_update(pool.hash, event, n + 2);
-    pool.byte_count += static_cast<std::int32_t>(n + 2);
-    wipe_bytes(event, sizeof event);
+    sha1_update(pool.hash, r.event, n);
+    pool.byte_count += static_cast<std::int32_t>(n);
 }
 
 void add_readings(EntropyAccumulator& acc, const Reading* readings, int count) {
     platform::LockGuard lock;
-    for (int i = 0; i < count; ++i) add_event_locked(acc, readings[i].source, readings[i].data, readings[i].length);
+    for (int i = 0; i < count; ++i) add_event_locked(acc, readings[i]);
 }
 
 // The milliseconds since the last drain, by the rule of the stored words: a
@@ -117,10 +120,10 @@ int full_readings(Reading* r) {
     std::uint32_t v = 0;
     if (platform::entropy_disk_free(&v)) read_u32(r[n++], kSourceDisk, v);
     if (power_crc(&v)) read_u32(r[n++], kSourcePower, v);
-    r[n].source = kSourceSystem;
-    r[n].length = static_cast<std::uint8_t>(kSha1Size);
-    system_digest(r[n].data);
-    ++n;
+    std::uint8_t digest[kSha1Size];
+    system_digest(digest);
+    make_event(r[n++], kSourceSystem, digest, sizeof digest);
+    wipe_bytes(digest, sizeof digest);
     read_u32(r[n++], kSourceTime, static_cast<std::uint32_t>(platform::system_time_100ns()));
     read_u32(r[n++], kSourceTick, platform::tick_count_ms());
     return n;
@@ -136,8 +139,10 @@ void entropy_start_pools_locked(EntropyAccumulator& acc) {
 }
 
 void add_random_event(EntropyAccumulator& acc, std::uint8_t source, const void* data, std::size_t length) {
-    platform::LockGuard lock;
-    add_event_locked(acc, source, data, length);
+    Reading r;
+    make_event(r, source, data, length);
+    add_readings(acc, &r, 1);
+    wipe_bytes(&r, sizeof r);
 }
 
 std::size_t reseed_from_pools(EntropyAccumulator& acc, std::uint8_t* out, int force) {

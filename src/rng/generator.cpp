@@ -156,15 +156,16 @@ std::int32_t rng_instantiate(GeneratorState& s) {
     sha1_final(personalization, c);
     wipe_bytes(os, sizeof os);
 
+    // The first nonce's value is read before the lock, which holds no call
+    // to the system.
+    const std::uint32_t first_nonce =
+        static_cast<std::uint32_t>(now) ^ static_cast<std::uint32_t>(now >> 32) ^ (platform::process_id() << 16);
     std::uint32_t nonce;
     {
         platform::LockGuard lock;
         EntropyAccumulator& acc = *s.accumulator;
-        if (acc.nonce_counter != 0)
-            ++acc.nonce_counter;
-        else
-            acc.nonce_counter = static_cast<std::uint32_t>(now) ^ static_cast<std::uint32_t>(now >> 32) ^
-                                (platform::process_id() << 16);
+        if (acc.nonce_counter != 0) ++acc.nonce_counter;
+        else acc.nonce_counter = first_nonce;
         nonce = acc.nonce_counter;
     }
     drbg_instantiate(s, entropy, entropy_n, nonce, personalization, sizeof personalization);

@@ -11,7 +11,9 @@ namespace {
 
 pthread_key_t g_key;
 std::atomic<bool> g_key_valid{false};
-pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
+// Held only for a few hash updates at a time: a thread that finds it taken
+// spins a little before it sleeps in the kernel.
+pthread_mutex_t g_lock = PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP;
 
 }  // namespace
 
