@@ -45,6 +45,17 @@ if(TARGET quelvor_tool)
   endif()
   install(TARGETS quelvor_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/docs/quelvor.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The bash completion, as the tool just built writes it (a cross build has
+  # no bash to complete for).
+  if(NOT CMAKE_CROSSCOMPILING)
+    set(qv_completion ${PROJECT_BINARY_DIR}/quelvor.bash)
+    add_custom_command(OUTPUT ${qv_completion}
+      COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:quelvor_tool> -DOUT=${qv_completion}
+        -P ${CMAKE_CURRENT_LIST_DIR}/completion.cmake
+      DEPENDS quelvor_tool ${CMAKE_CURRENT_LIST_DIR}/completion.cmake VERBATIM)
+    add_custom_target(quelvor_completion ALL DEPENDS ${qv_completion})
+    install(FILES ${qv_completion} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quelvor)
+  endif()
 endif()
 
 # pkg-config: the prefix is found from the file's own place.

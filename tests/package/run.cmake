@@ -57,7 +57,8 @@ else()
   set(tree_files lib/libquelvor.so.4.4.0 lib/libquelvor.so.4 lib/libquelvor.so lib/libquelvor.a bin/quelvor
     include/quelvor.h lib/pkgconfig/quelvor.pc lib/cmake/quelvor/quelvorConfig.cmake
     lib/cmake/quelvor/quelvorConfigVersion.cmake share/man/man1/quelvor.1 share/doc/quelvor/README.md
-    share/doc/quelvor/docs/README.md share/doc/quelvor/examples/CMakeLists.txt)
+    share/doc/quelvor/docs/README.md share/doc/quelvor/examples/CMakeLists.txt
+    share/bash-completion/completions/quelvor)
 endif()
 
 set(tool_check ${SOURCE_DIR}/tests/package/consumer/consumer.c)

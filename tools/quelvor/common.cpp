@@ -1,27 +1,40 @@
-// Command-line parsing, error texts and whole-file input and output.
+// The command line: parsing, help, error messages, numbers and names.
 #include "tool.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
-
-#include "os.hpp"
+#include <deque>
 
 namespace qvtool {
 
 bool Args::has(char letter) const {
     for (const Option& o : options)
-        if (o.letter == letter) return true;
+        if (letter != 0 && o.letter == letter) return true;
+    return false;
+}
+
+bool Args::has(const char* name) const {
+    for (const Option& o : options)
+        if (o.name == name) return true;
     return false;
 }
 
 std::string Args::value(char letter, const std::string& fallback) const {
     const std::string* found = nullptr;
     for (const Option& o : options)
-        if (o.letter == letter) found = &o.value;
+        if (letter != 0 && o.letter == letter) found = &o.value;
+    return found ? *found : fallback;
+}
+
+std::string Args::value(const char* name, const std::string& fallback) const {
+    const std::string* found = nullptr;
+    for (const Option& o : options)
+        if (o.name == name) found = &o.value;
     return found ? *found : fallback;
 }
 
 Args::~Args() {
-    // Option values and operands may be keys or passwords.
     for (Option& o : options) wipe(o.value);
     for (std::string& s : operands) wipe(s);
 }
@@ -37,19 +50,63 @@ struct ArgWord {
     ArgWord& operator=(const ArgWord&) = delete;
 };
 
+// The options of the older getopt-style string, as a table.
+std::vector<Opt> legacy_table(const char* options) {
+    std::vector<Opt> table;
+    const char* bar = std::strchr(options, '|');
+    const std::size_t n = bar ? static_cast<std::size_t>(bar - options) : std::strlen(options);
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool value = i + 1 < n && options[i + 1] == ':';
+        table.push_back({options[i], nullptr, value ? "VALUE" : nullptr, ""});
+        if (value) ++i;
+    }
+    // "name=letter" pairs name long flags.
+    static std::deque<std::string> names;  // the table points into them; a deque never moves them
+    for (const char* p = bar ? bar + 1 : nullptr; p && *p;) {
+        const char* end = std::strchr(p, ',');
+        const std::string pair(p, end ? static_cast<std::size_t>(end - p) : std::strlen(p));
+        p = end ? end + 1 : nullptr;
+        const std::size_t eq = pair.find('=');
+        if (eq == std::string::npos || eq + 2 != pair.size()) continue;
+        for (Opt& o : table)
+            if (o.letter == pair[eq + 1]) {
+                names.push_back(pair.substr(0, eq));
+                o.name = names.back().c_str();
+            }
+    }
+    return table;
+}
+
 }  // namespace
+
+std::string option_name(const Opt& o) {
+    return o.letter ? std::string("-") + o.letter : std::string("--") + o.name;
+}
+
+std::string option_label(const Opt& o) {
+    std::string s;
+    if (o.letter) s += std::string("-") + o.letter;
+    if (o.letter && o.name) s += ", ";
+    if (o.name) s += std::string("--") + o.name;
+    if (o.value) s += std::string(" ") + o.value;
+    return s;
+}
 
 bool parse_args(const Command& cmd, int argc, char** argv, int first, Args& out, bool& help,
                 std::string& problem) {
     help = false;
+    const std::vector<Opt> legacy = cmd.opts.empty() ? legacy_table(cmd.options) : std::vector<Opt>{};
+    const std::span<const Opt> table = cmd.opts.empty() ? std::span<const Opt>(legacy) : cmd.opts;
+    auto add = [&](const Opt& o, std::string value) {
+        out.options.push_back({o.letter, o.name ? o.name : "", std::move(value)});
+    };
     bool options_done = false;
     // No reallocation moves (and leaves behind) option values once parsed.
     out.options.reserve(static_cast<std::size_t>(argc));
     for (int i = first; i < argc; ++i) {
         const ArgWord word(argv[i]);
         const std::string& arg = word.text;
-        const bool looks_like_option =
-            arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9');
+        const bool looks_like_option = arg.size() > 1 && arg[0] == '-' && !std::isdigit(static_cast<unsigned char>(arg[1]));
         if (options_done || !looks_like_option) {
             out.operands.push_back(arg);
             continue;
@@ -62,19 +119,31 @@ bool parse_args(const Command& cmd, int argc, char** argv, int first, Args& out,
             help = true;
             continue;
         }
-        // The letters come before a '|'; after it, "name=letter" pairs
-        // separated by ',' give long names of flags ("--hex" for -x).
-        const char* bar = std::strchr(cmd.options, '|');
-        const std::string letters(cmd.options, bar ? static_cast<std::size_t>(bar - cmd.options)
-                                                   : std::strlen(cmd.options));
         if (arg[1] == '-') {
-            const std::string names = bar ? std::string(",") + (bar + 1) + "," : "";
-            const std::size_t at = names.find("," + arg.substr(2) + "=");
-            if (at == std::string::npos) {
-                problem = "unknown option " + arg;
+            // --name, --name=value or --name value.
+            const std::size_t eq = arg.find('=');
+            const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+            const Opt* o = nullptr;
+            for (const Opt& t : table)
+                if (t.name && name == t.name) o = &t;
+            if (o == nullptr) {
+                problem = "unknown option --" + name;
                 return false;
             }
-            out.options.push_back({names[at + arg.size()], ""});
+            if (!o->value) {
+                if (eq != std::string::npos) {
+                    problem = "option --" + name + " takes no value";
+                    return false;
+                }
+                add(*o, "");
+            } else if (eq != std::string::npos) {
+                add(*o, arg.substr(eq + 1));
+            } else if (i + 1 < argc) {
+                add(*o, argv[++i]);
+            } else {
+                problem = "option --" + name + " needs a value";
+                return false;
+            }
             continue;
         }
         for (std::size_t j = 1; j < arg.size(); ++j) {
@@ -83,20 +152,22 @@ bool parse_args(const Command& cmd, int argc, char** argv, int first, Args& out,
                 help = true;
                 continue;
             }
-            const char* entry = letter == ':' ? nullptr : std::strchr(letters.c_str(), letter);
-            if (entry == nullptr) {
+            const Opt* o = nullptr;
+            for (const Opt& t : table)
+                if (t.letter != 0 && t.letter == letter) o = &t;
+            if (o == nullptr) {
                 problem = std::string("unknown option -") + letter;
                 return false;
             }
-            if (entry[1] != ':') {
-                out.options.push_back({letter, ""});
+            if (!o->value) {
+                add(*o, "");
                 continue;
             }
             // The value is the rest of this word ("-asha1") or the next word.
             if (j + 1 < arg.size()) {
-                out.options.push_back({letter, arg.substr(j + 1)});
+                add(*o, arg.substr(j + 1));
             } else if (i + 1 < argc) {
-                out.options.push_back({letter, argv[++i]});
+                add(*o, argv[++i]);
             } else {
                 problem = std::string("option -") + letter + " needs a value";
                 return false;
@@ -108,15 +179,47 @@ bool parse_args(const Command& cmd, int argc, char** argv, int first, Args& out,
 }
 
 void print_usage(const Command& cmd, std::FILE* to) {
-    std::fprintf(to, "usage: quelvor %s%s%s\n\n%s\n", cmd.name, cmd.synopsis[0] ? " " : "",
-                 cmd.synopsis, cmd.summary);
+    std::fprintf(to, "usage: quelvor %s%s%s\n\n%s\n", cmd.name, cmd.synopsis[0] ? " " : "", cmd.synopsis,
+                 cmd.summary);
+    if (!cmd.opts.empty()) {
+        std::fprintf(to, "\n");
+        for (const Opt& o : cmd.opts) {
+            const std::string label = option_label(o);
+            // The help's lines line up after the longest label, or start below it.
+            std::string help = o.help;
+            std::string indent(24, ' ');
+            std::string first_line = help.substr(0, help.find('\n'));
+            std::string rest = help.find('\n') == std::string::npos ? "" : help.substr(help.find('\n') + 1);
+            if (label.size() <= 20) {
+                std::fprintf(to, "  %-20s  %s\n", label.c_str(), first_line.c_str());
+            } else {
+                std::fprintf(to, "  %s\n%s%s\n", label.c_str(), indent.c_str(), first_line.c_str());
+            }
+            while (!rest.empty()) {
+                const std::size_t nl = rest.find('\n');
+                std::fprintf(to, "%s%s\n", indent.c_str(), rest.substr(0, nl).c_str());
+                rest = nl == std::string::npos ? "" : rest.substr(nl + 1);
+            }
+        }
+    }
     if (cmd.details[0]) std::fprintf(to, "\n%s", cmd.details);
 }
 
 int usage_error(const Command& cmd, const std::string& message) {
-    std::fprintf(stderr, "quelvor %s: %s\nTry 'quelvor %s --help' for more information.\n",
-                 cmd.name, message.c_str(), cmd.name);
+    std::fflush(stdout);
+    std::fprintf(stderr, "quelvor %s: %s\nTry 'quelvor help %s' for more information.\n", cmd.name, message.c_str(),
+                 cmd.name);
     return kExitUsage;
+}
+
+int fail(const Command& cmd, const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "quelvor %s: %s\n", cmd.name, message.c_str());
+    return kExitFail;
+}
+
+int fail_code(const Command& cmd, const std::string& what, int32_t code) {
+    return fail(cmd, what + ": " + error_text(code));
 }
 
 std::string error_text(int32_t code) {
@@ -140,141 +243,11 @@ std::string error_text(int32_t code) {
     return std::string(what) + " (code " + std::to_string(code) + ")";
 }
 
-int report(const std::string& what, int32_t code) {
-    return report_message(what, error_text(code));
-}
-
-int report_message(const std::string& what, const std::string& message) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "quelvor: %s: %s\n", what.c_str(), message.c_str());
-    return kExitFail;
-}
-
-int report_too_large(const std::string& what) {
-    return report_message(what, "input too large (more than 2147483647 bytes)");
-}
-
-void wipe(void* data, std::size_t length) {
-    auto* p = static_cast<unsigned char*>(data);
-    while (length > 0) {
-        const std::size_t n = length < kMaxCall ? length : kMaxCall;
-        WIPE_Data(p, static_cast<int32_t>(n));
-        p += n;
-        length -= n;
-    }
-}
-
-void wipe(std::string& text) {
-    wipe(text.data(), text.size());
-    text.clear();
-}
-
-// ---- InputReader --------------------------------------------------------
-
-InputReader::InputReader(std::string name) : name_(std::move(name)) {}
-
-InputReader::~InputReader() {
-    wipe(bytes_.data(), bytes_.size());
-    if (owns_fd_) os_close(fd_);
-}
-
-int32_t InputReader::open() {
-    if (fd_ >= 0) return SUCCESS_NO_ERROR;
-    if (name_ == "-") {
-        fd_ = kStdinFd;
-    } else {
-        fd_ = os_open_input(name_.c_str());
-        if (fd_ < 0) return OPEN_ERROR;
-        owns_fd_ = true;
-    }
-    file_size_ = os_regular_size(fd_);
-    return SUCCESS_NO_ERROR;
-}
-
-int32_t InputReader::read() {
-    if (const int32_t rc = open(); rc != SUCCESS_NO_ERROR) return rc;
-    // A regular file is read in one go; +1 sees its end in the same call.
-    std::size_t capacity = 64 * 1024;
-    if (file_size_ > 0 && file_size_ < SIZE_MAX) capacity = static_cast<std::size_t>(file_size_) + 1;
-    std::vector<unsigned char> buf(capacity);
-    std::size_t used = 0;
-    for (;;) {
-        if (used == buf.size()) {
-            // Grow by hand so that the old copy can be wiped.
-            std::vector<unsigned char> bigger(buf.size() * 2);
-            std::memcpy(bigger.data(), buf.data(), used);
-            wipe(buf.data(), used);
-            buf.swap(bigger);
-        }
-        const std::int64_t n = os_read(fd_, buf.data() + used, buf.size() - used);
-        if (n < 0) {
-            wipe(buf.data(), used);
-            return READ_ERROR;
-        }
-        if (n == 0) break;
-        used += static_cast<std::size_t>(n);
-    }
-    buf.resize(used);  // shrinking keeps the storage, so nothing is left unwiped
-    bytes_.swap(buf);
-    return SUCCESS_NO_ERROR;
-}
-
-// ---- OutputWriter -------------------------------------------------------
-
-OutputWriter::OutputWriter(std::string name) : name_(std::move(name)) {}
-
-OutputWriter::~OutputWriter() {
-    if (owns_fd_ && fd_ >= 0) os_close(fd_);
-    if (owns_fd_ && !committed_) os_remove(name_.c_str());
-}
-
-int32_t OutputWriter::open() {
-    if (name_ == "-") {
-        std::fflush(stdout);
-        fd_ = kStdoutFd;
-        return SUCCESS_NO_ERROR;
-    }
-    fd_ = os_open_output(name_.c_str());
-    if (fd_ < 0) return CREATE_ERROR;
-    owns_fd_ = true;
-    return SUCCESS_NO_ERROR;
-}
-
-int32_t OutputWriter::write(const void* data, std::size_t length) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    while (length > 0) {
-        const std::int64_t n = os_write(fd_, p, length);
-        if (n < 0) return WRITE_ERROR;
-        p += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return SUCCESS_NO_ERROR;
-}
-
-int32_t OutputWriter::commit() {
-    if (owns_fd_) {
-        const int rc = os_close(fd_);
-        fd_ = -1;
-        if (rc != 0) return WRITE_ERROR;
-    }
-    committed_ = true;
-    return SUCCESS_NO_ERROR;
-}
-
-// ---- standard output ----------------------------------------------------
-
-bool out_write(const void* data, std::size_t length) {
-    return length == 0 || std::fwrite(data, 1, length, stdout) == length;
-}
-
-bool out_text(const std::string& text) { return out_write(text.data(), text.size()); }
-
-int out_finish(int status) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        report("standard output", WRITE_ERROR);
-        return kExitFail;
-    }
-    return status;
+std::string error_name(int32_t code) {
+    const std::string text = error_text(code);
+    const std::size_t open = text.rfind('(');
+    if (open == std::string::npos || text.back() != ')') return "code " + std::to_string(code < 0 ? -code : code);
+    return text.substr(open + 1, text.size() - open - 2);
 }
 
 bool parse_int32(const std::string& text, int32_t& value) {
@@ -297,12 +270,103 @@ bool parse_int32(const std::string& text, int32_t& value) {
         else return false;
         if (d >= base) return false;
         v = v * base + d;
-        if (v > int64_t{0x80000000}) return false;
+        if (v > int64_t{0x80000000}) v = int64_t{0x80000001};  // too large either way
     }
     if (negative) v = -v;
     if (v > INT32_MAX || v < INT32_MIN) return false;
     value = static_cast<int32_t>(v);
     return true;
+}
+
+bool count_option(const Command& cmd, const std::string& option, const std::string& text, int64_t min,
+                  int64_t max, int64_t& value) {
+    // Digits only, so that a number too large for 64 bits is still a number.
+    std::size_t digits = 0;
+    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+    if (text.empty() || digits != text.size()) {
+        usage_error(cmd, option + ": not a number: '" + text + "'");
+        return false;
+    }
+    std::size_t start = text.find_first_not_of('0');
+    const std::string significant = start == std::string::npos ? "0" : text.substr(start);
+    if (significant.size() > 18 || std::stoll(significant) > max) {
+        usage_error(cmd, option + ": too large (at most " + std::to_string(max) + ")");
+        return false;
+    }
+    value = std::stoll(significant);
+    if (value < min) {
+        usage_error(cmd, option + ": must be at least " + std::to_string(min));
+        return false;
+    }
+    return true;
+}
+
+std::string lower(std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+bool all_hex_digits(const std::string& s) {
+    for (char c : s)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+std::string hex_of(const unsigned char* data, std::size_t n, bool lower_case) {
+    std::string out;
+    std::vector<char> buf(2 * std::min(n, kPiece) + 1);
+    for (std::size_t off = 0; off < n; off += kPiece) {
+        const std::size_t len = std::min(kPiece, n - off);
+        const int32_t k = CNV_HexStrFromBytes(buf.data(), static_cast<int32_t>(2 * len), data + off,
+                                              static_cast<int32_t>(len));
+        if (k > 0) out.append(buf.data(), static_cast<std::size_t>(k));
+    }
+    if (lower_case) out = lower(out);
+    return out;
+}
+
+// ---- Hash algorithms ------------------------------------------------------
+
+namespace {
+
+std::string canonical(const std::string& name) {
+    std::string s;
+    for (char c : name)
+        if (c != '-' && c != '_') s += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s == "ripemd160" ? "rmd160" : s;
+}
+
+}  // namespace
+
+const std::vector<HashAlg>& hash_algs() {
+    static const std::vector<HashAlg> algs = {
+        {"sha1", "SHA-1", "SHA1", OPT_HASH_SHA1, 20, true, true},
+        {"sha224", "SHA-224", "SHA224", OPT_HASH_SHA224, 28, true, true},
+        {"sha256", "SHA-256", "SHA256", OPT_HASH_SHA256, 32, true, true},
+        {"sha384", "SHA-384", "SHA384", OPT_HASH_SHA384, 48, true, true},
+        {"sha512", "SHA-512", "SHA512", OPT_HASH_SHA512, 64, true, true},
+        {"md5", "MD5", "MD5", OPT_HASH_MD5, 16, true, false},
+        {"md2", "MD2", "MD2", OPT_HASH_MD2, 16, false, false},
+        {"rmd160", "RIPEMD-160", "RMD160", OPT_HASH_RMD160, 20, true, false},
+    };
+    return algs;
+}
+
+const HashAlg* find_hash(const std::string& name) {
+    const std::string want = canonical(name);
+    for (const HashAlg& a : hash_algs())
+        if (want == a.name) return &a;
+    return nullptr;
+}
+
+std::string hash_names(bool (*keep)(const HashAlg&)) {
+    std::string s;
+    for (const HashAlg& a : hash_algs()) {
+        if (keep && !keep(a)) continue;
+        if (!s.empty()) s += ", ";
+        s += a.name;
+    }
+    return s;
 }
 
 }  // namespace qvtool

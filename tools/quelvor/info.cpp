@@ -5,7 +5,8 @@ namespace qvtool {
 
 namespace {
 
-constexpr const char* kToolVersion = "4.4.0";
+// The version of the header the tool was built with.
+constexpr const char* kToolVersion = QUELVOR_VERSION_STRING;
 
 // "4.4.0" from the library's number 440.
 std::string version_text(int32_t number) {
@@ -33,22 +34,22 @@ int run_version(const Command& self, const Args& args) {
     const std::string platform = library_text([](char* out, int32_t n) { return API_ModuleName(out, n, 0x40); });
     out_text(std::string("quelvor ") + kToolVersion + "\n" + "library " + version_text(API_Version()) + "\n" +
              "built " + built + "\n" + "module " + module + "\n" + "platform " + platform + "\n");
-    return out_finish(kExitOk);
+    return out_finish(self, kExitOk);
 }
 
 int run_error(const Command& self, const Args& args) {
     if (args.operands.size() != 1) return usage_error(self, "expected one error code");
     int32_t code = 0;
     if (!parse_int32(args.operands[0], code))
-        return usage_error(self, "not a number: " + args.operands[0]);
+        return usage_error(self, "CODE: not a number: '" + args.operands[0] + "'");
     // Asked directly, so that a code the library has no text for says so.
     const int32_t needed = API_ErrorLookup(nullptr, 0, code);
-    if (needed <= 0) return report_message(args.operands[0], "the library has no text for this code");
+    if (needed <= 0) return fail(self, args.operands[0] + ": the library has no text for this code");
     std::string text(static_cast<std::size_t>(needed) + 1, '\0');
     const int32_t n = API_ErrorLookup(text.data(), needed, code);
     text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     out_text(text + "\n");
-    return out_finish(kExitOk);
+    return out_finish(self, kExitOk);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // wrap and unwrap: key wrap with AES (RFC 3394) or Triple DES (RFC 3217) under
-// a key-encryption key, key data and results in hex.
+// a key-encryption key; the key data and the result in hex.
 #include "tool.hpp"
 
 namespace qvtool {
@@ -13,10 +13,19 @@ struct WrapAlg {
 };
 
 const WrapAlg kAlgs[] = {
-    {"aes128", 0x20, 16},
-    {"aes192", 0x30, 24},
-    {"aes256", 0x40, 32},
-    {"tdea", 0x10, 24},
+    {"aes128", CIPHER_OPT_AES128, 16},
+    {"aes192", CIPHER_OPT_AES192, 24},
+    {"aes256", CIPHER_OPT_AES256, 32},
+    {"tdea", CIPHER_OPT_TDEA, 24},
+};
+
+const Opt kOpts[] = {
+    {'a', "algorithm", "ALG",
+     "aes128, aes192 or aes256 (RFC 3394 with a 16-, 24- or 32-byte\nKEK; key data of 16 bytes or more, a multiple of "
+     "8, wraps to\n8 bytes more), or tdea (RFC 3217 with a 24-byte Triple DES\nKEK; 24 bytes of key data wrap to 40, "
+     "with a fresh random IV\neach time)",
+     "aes128 aes192 aes256 tdea"},
+    kKeyHexOpt, kKeyFileOpt, kKeyTextOpt,
 };
 
 int run_wrap_unwrap(const Command& self, const Args& args, bool wrap) {
@@ -25,71 +34,76 @@ int run_wrap_unwrap(const Command& self, const Args& args, bool wrap) {
     const WrapAlg* alg = nullptr;
     for (const WrapAlg& a : kAlgs)
         if (name == a.name) alg = &a;
-    if (alg == nullptr) return usage_error(self, "unknown algorithm '" + name + "' (aes128, aes192, aes256, tdea)");
-    if (!args.has('k')) return usage_error(self, "the key-encryption key (-k HEXKEK) is missing");
-    if (args.operands.size() != 1)
-        return usage_error(self, wrap ? "expected the key data (HEXDATA)" : "expected the wrapped key (HEXDATA)");
+    if (alg == nullptr) return usage_error(self, "-a: unknown algorithm '" + name + "' (aes128, aes192, aes256, tdea)");
+    if (args.operands.size() > 1) return usage_error(self, "expected at most one HEXDATA");
+    const char* what = wrap ? "the key data" : "the wrapped key";
+
+    const bool data_on_line = !args.operands.empty() && args.operands[0] != "-";
+    if (!data_on_line && args.value('K') == "-")
+        return usage_error(self, "standard input cannot give both the KEK (-K -) and the key data");
 
     int status = kExitOk;
-    std::string kek_text = args.value('k'), data_text = args.operands[0];
     SecretBytes kek, data;
-    if (!decode_exact(kek_text, alg->kek, alg->kek, "KEK", alg->name, kek, status)) {
-        wipe(data_text);
-        return status;
-    }
-    if (!decode_exact(data_text, 0, kMaxCall / 2, wrap ? "key data" : "wrapped key", alg->name, data, status))
-        return status;
-
-    const auto wrap_fn = wrap ? CIPHER_KeyWrap : CIPHER_KeyUnwrap;
-    const auto n = static_cast<int32_t>(data.v.size());
-    const auto k = static_cast<int32_t>(kek.v.size());
-    static const unsigned char kNothing[1] = {0};
-    const unsigned char* d = data.v.empty() ? kNothing : data.v.data();
-    int32_t size = wrap_fn(nullptr, 0, d, n, kek.v.data(), k, alg->option);
-    SecretBytes out(size > 0 ? static_cast<std::size_t>(size) : 0);
-    if (size > 0) size = wrap_fn(out.v.data(), size, d, n, kek.v.data(), k, alg->option);
-    if (size < 0) {
-        const int32_t rc = -size;
-        if (rc == BAD_LENGTH_ERROR) {
-            const std::string rule = alg->option == 0x10 ? (wrap ? "24 bytes" : "40 bytes")
-                                                         : (wrap ? "16 bytes or more, a multiple of 8"
-                                                                 : "24 bytes or more, a multiple of 8");
-            return report_message(wrap ? "key data" : "wrapped key", std::string(alg->name) + " needs " + rule +
-                                                                         ", got " + std::to_string(n));
+    if (!get_key(self, args, {alg->kek, alg->kek, std::string("the ") + alg->name + " KEK"}, kek, status)) return status;
+    if (data_on_line) {
+        if (!hex_option(self, "HEXDATA", args.operands[0], 0, kMaxCall / 4, what, data)) return kExitUsage;
+    } else {
+        // Hex digits on standard input, with white space around them.
+        SecretBytes raw;
+        if (!read_secret_file(self, "-", 64 * 1024, raw)) return kExitFail;
+        std::string text(raw.v.begin(), raw.v.end());
+        const std::size_t b = text.find_first_not_of(" \t\r\n"), e = text.find_last_not_of(" \t\r\n");
+        std::string digits = b == std::string::npos ? "" : text.substr(b, e - b + 1);
+        wipe(text);
+        const bool ok = all_hex_digits(digits) && digits.size() % 2 == 0;
+        if (ok) {
+            data.v.assign(digits.size() / 2, 0);
+            CNV_BytesFromHexStr(data.v.data(), static_cast<int32_t>(data.size()), digits.c_str());
         }
-        if (rc == DECRYPT_ERROR)
-            return report_message("wrapped key", error_text(rc) + ": the integrity check failed (another KEK, or "
-                                                                  "the data was changed)");
-        return report(wrap ? "wrap" : "unwrap", rc);
+        wipe(digits);
+        if (!ok) return fail(self, std::string("standard input: ") + what + " is not an even number of hex digits");
     }
-    std::string hex;
-    if (const int32_t rc = encode_hex(out.v.data(), out.v.size(), hex); rc != SUCCESS_NO_ERROR)
-        return report("output", rc);
+
+    const auto fn = wrap ? CIPHER_KeyWrap : CIPHER_KeyUnwrap;
+    const auto n = static_cast<int32_t>(data.size());
+    const auto k = static_cast<int32_t>(kek.size());
+    int32_t size = fn(nullptr, 0, data.data(), n, kek.data(), k, alg->option);
+    SecretBytes out(size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (size > 0) size = fn(out.v.data(), size, data.data(), n, kek.data(), k, alg->option);
+    if (size == -BAD_LENGTH_ERROR) {
+        const std::string rule = alg->option == CIPHER_OPT_TDEA
+                                     ? (wrap ? "24 bytes" : "40 bytes")
+                                     : (wrap ? "16 bytes or more, a multiple of 8" : "24 bytes or more, a multiple of 8");
+        const std::string problem = std::string(what) + ": " + alg->name + " needs " + rule + ", got " +
+                                    std::to_string(n) + " (" + error_name(BAD_LENGTH_ERROR) + ")";
+        return data_on_line ? usage_error(self, "HEXDATA: " + problem) : fail(self, problem);
+    }
+    if (size == -DECRYPT_ERROR)
+        return fail(self, "the integrity check failed: another KEK, or the wrapped key was changed (" +
+                              error_name(DECRYPT_ERROR) + ")");
+    if (size < 0) return fail_code(self, wrap ? "wrap" : "unwrap", size);
+    std::string hex = hex_of(out.data(), out.size());
     out_text(hex + "\n");
     wipe(hex);
-    return out_finish(kExitOk);
+    return out_finish(self, kExitOk);
 }
 
 int run_wrap(const Command& self, const Args& args) { return run_wrap_unwrap(self, args, true); }
 int run_unwrap(const Command& self, const Args& args) { return run_wrap_unwrap(self, args, false); }
 
 const char kDetails[] =
-    "The result is printed as one line of upper-case hex.\n\n"
-    "  -a ALG     aes128, aes192 or aes256 (RFC 3394 with a 16-, 24- or 32-byte\n"
-    "             KEK; key data of 16 bytes or more, a multiple of 8, wraps to 8\n"
-    "             bytes more), or tdea (RFC 3217 with a 24-byte Triple DES KEK;\n"
-    "             24 bytes of key data wrap to 40, with a fresh random IV each\n"
-    "             time)\n"
-    "  -k HEXKEK  the key-encryption key as hex digits only\n"
-    "unwrap fails, and prints nothing, when the integrity check fails.\n";
+    "HEXDATA in hex; without it (or as \"-\") it is read from standard input, which\n"
+    "keeps a key off the command line. The result is printed as one line of\n"
+    "upper-case hex. unwrap fails, and prints nothing, when the integrity check\n"
+    "fails.\n";
 
 }  // namespace
 
-extern const Command wrap_command{"wrap", "a:k:", "-a ALG -k HEXKEK HEXDATA",
-                                  "Wraps the key HEXDATA under the key-encryption key.", kDetails, run_wrap};
+extern const Command wrap_command{"wrap", "", "-a ALG KEY-OPTION [HEXDATA]",
+                                  "Wraps the key HEXDATA under the key-encryption key.", kDetails, run_wrap, kOpts};
 
-extern const Command unwrap_command{"unwrap", "a:k:", "-a ALG -k HEXKEK HEXDATA",
-                                    "Unwraps the wrapped key HEXDATA and checks its integrity.", kDetails,
-                                    run_unwrap};
+extern const Command unwrap_command{"unwrap", "", "-a ALG KEY-OPTION [HEXDATA]",
+                                    "Unwraps the wrapped key HEXDATA and checks its integrity.", kDetails, run_unwrap,
+                                    kOpts};
 
 }  // namespace qvtool

@@ -1,98 +1,121 @@
-// mac: CMAC (AES, Triple DES) or HMAC of files under a key given in hex.
+// hmac and mac: the MAC of each file (or of standard input) under a key,
+// "MAC  NAME" lines as hash writes digests, or the raw MACs with --binary.
+// hmac takes the digest (-a sha256); mac also offers CMAC (-a cmac-aes128).
+#include "streams.hpp"
 #include "tool.hpp"
+
+#include <functional>
 
 namespace qvtool {
 
 namespace {
 
+const char kBinaryHelp[] = "print the raw MACs only, one after another";
+
+const Opt kHmacOpts[] = {
+    {'a', "algorithm", "ALG", "sha1, sha224, sha256 (the default), sha384, sha512, md5\nor rmd160",
+     "sha1 sha224 sha256 sha384 sha512 md5 rmd160"},
+    kKeyHexOpt, kKeyFileOpt, kKeyTextOpt,
+    {0, "binary", nullptr, kBinaryHelp},
+};
+
+const Opt kMacOpts[] = {
+    {'a', "algorithm", "ALG",
+     "cmac-aes128, cmac-aes192, cmac-aes256 (a 16-, 24- or 32-byte\nkey, 16-byte MAC), cmac-tdea (a 24-byte Triple DES "
+     "key,\n8-byte MAC), or hmac-sha1, hmac-sha224, hmac-sha256,\nhmac-sha384, hmac-sha512, hmac-md5, hmac-rmd160 (a key "
+     "of\nany length)",
+     "cmac-aes128 cmac-aes192 cmac-aes256 cmac-tdea hmac-sha1 hmac-sha224 hmac-sha256 hmac-sha384 hmac-sha512 "
+     "hmac-md5 hmac-rmd160"},
+    kKeyHexOpt, kKeyFileOpt, kKeyTextOpt,
+    {0, "binary", nullptr, kBinaryHelp},
+};
+
 struct CmacAlg {
     const char* name;
-    uint32_t option;
-    std::size_t key;  // bytes
-    int32_t tag;      // bytes
+    CmacCipher cipher;
+    std::size_t key;
 };
 
 const CmacAlg kCmacs[] = {
-    {"cmac-aes128", OPT_CMAC_AES128, 16, 16},
-    {"cmac-aes192", OPT_CMAC_AES192, 24, 16},
-    {"cmac-aes256", OPT_CMAC_AES256, 32, 16},
-    {"cmac-tdea", OPT_CMAC_TDEA, 24, 8},
+    {"cmac-aes128", CmacCipher::aes128, 16},
+    {"cmac-aes192", CmacCipher::aes192, 24},
+    {"cmac-aes256", CmacCipher::aes256, 32},
+    {"cmac-tdea", CmacCipher::tdea, 24},
 };
 
 bool hmac_capable(const HashAlg& a) { return a.hmac; }
 
-std::string alg_names() {
-    std::string names;
-    for (const CmacAlg& c : kCmacs) names += std::string(c.name) + ", ";
-    return names + "hmac-ALG with ALG one of " + hash_names(hmac_capable);
+using MakeStream = std::function<std::unique_ptr<Stream>(const SecretBytes& key, int32_t& code)>;
+
+// The MAC of every operand, or of standard input.
+int mac_files(const Command& self, const Args& args, const KeyRule& rule, const MakeStream& make) {
+    SecretBytes key;
+    int status = kExitOk;
+    if (!get_key(self, args, rule, key, status)) return status;
+    std::vector<std::string> names = args.operands;
+    if (names.empty()) names.push_back("-");
+    for (const std::string& name : names) {
+        Input in(name);
+        if (!in.open()) {
+            status = fail_input(self, in, OPEN_ERROR);
+            continue;
+        }
+        int32_t code = SUCCESS_NO_ERROR;
+        const std::unique_ptr<Stream> s = make(key, code);
+        if (!s) return fail_code(self, "key", code);
+        const int32_t rc = for_each_piece(self, in, [&](const unsigned char* p, std::size_t n) { s->update(p, n); });
+        if (rc != SUCCESS_NO_ERROR) {
+            status = fail_input(self, in, rc);
+            continue;
+        }
+        SecretBytes mac(s->size());
+        s->finish(mac.v.data());
+        if (args.has("binary")) out_write(mac.data(), mac.size());
+        else out_text(hex_of(mac.data(), mac.size(), true) + "  " + name + "\n");
+    }
+    return out_finish(self, status);
 }
 
-// The MAC in lower-case hex; 0 or a library error code.
-int32_t mac_hex(uint32_t option, int32_t length, const InputReader& in, const SecretBytes& key, std::string& out) {
-    static const unsigned char kNothing[1] = {0};
-    std::vector<char> buf(2 * static_cast<std::size_t>(length) + 1);
-    const int32_t k = MAC_HexFromBytes(buf.data(), 2 * length, in.size() ? in.data() : kNothing,
-                                       static_cast<int32_t>(in.size()), key.v.empty() ? kNothing : key.v.data(),
-                                       static_cast<int32_t>(key.v.size()), option);
-    if (k < 0) return -k;
-    out.assign(buf.data(), static_cast<std::size_t>(k));
-    return SUCCESS_NO_ERROR;
+int run_hmac(const Command& self, const Args& args) {
+    const std::string name = args.value('a', "sha256");
+    const HashAlg* alg = find_hash(name);
+    if (alg == nullptr || !alg->hmac)
+        return usage_error(self, "-a: unknown algorithm '" + name + "' (" + hash_names(hmac_capable) + ")");
+    return mac_files(self, args, {0, kMaxCall, "the key"}, [alg](const SecretBytes& key, int32_t&) {
+        return hmac_stream(*alg, key.data(), key.size());
+    });
 }
 
 int run_mac(const Command& self, const Args& args) {
     if (!args.has('a')) return usage_error(self, "the algorithm (-a ALG) is missing");
     const std::string name = lower(args.value('a'));
-    uint32_t option = 0;
-    int32_t length = 0;
-    std::size_t key_min = 0, key_max = kMaxCall;
-    const CmacAlg* cmac = nullptr;
-    for (const CmacAlg& c : kCmacs)
-        if (name == c.name) cmac = &c;
-    if (cmac != nullptr) {
-        option = cmac->option, length = cmac->tag, key_min = key_max = cmac->key;
-    } else {
-        const HashAlg* h = name.rfind("hmac-", 0) == 0 ? find_hash(name.substr(5)) : nullptr;
-        if (h == nullptr || !h->hmac)
-            return usage_error(self, "unknown algorithm '" + name + "' (" + alg_names() + ")");
-        option = h->option, length = h->length;
+    for (const CmacAlg& c : kCmacs) {
+        if (name != c.name) continue;
+        return mac_files(self, args, {c.key, c.key, std::string("the ") + c.name + " key"},
+                         [&c](const SecretBytes& key, int32_t& code) { return cmac_stream(c.cipher, key.data(), code); });
     }
-    if (!args.has('k')) return usage_error(self, "the key (-k HEXKEY) is missing");
-
-    std::string key_text = args.value('k');
-    SecretBytes key;
-    int status = kExitOk;
-    if (!decode_exact(key_text, key_min, key_max, "key", name.c_str(), key, status)) return status;
-
-    std::vector<std::string> names = args.operands;
-    if (names.empty()) names.push_back("-");
-    for (const std::string& file : names) {
-        InputReader in(file);
-        if (const int32_t rc = in.read(); rc != SUCCESS_NO_ERROR) {
-            status = report(file, rc);
-            continue;
-        }
-        if (!fits_one_call(in.size())) {
-            status = report_too_large(file);
-            continue;
-        }
-        std::string mac;
-        if (const int32_t rc = mac_hex(option, length, in, key, mac); rc != SUCCESS_NO_ERROR) status = report(file, rc);
-        else out_text(mac + "  " + file + "\n");
-    }
-    return out_finish(status);
+    const HashAlg* alg = name.rfind("hmac-", 0) == 0 ? find_hash(name.substr(5)) : nullptr;
+    if (alg == nullptr || !alg->hmac)
+        return usage_error(self, "-a: unknown algorithm '" + name +
+                                     "' (cmac-aes128, cmac-aes192, cmac-aes256, cmac-tdea, or hmac- and one of " +
+                                     hash_names(hmac_capable) + ")");
+    return mac_files(self, args, {0, kMaxCall, "the key"}, [alg](const SecretBytes& key, int32_t&) {
+        return hmac_stream(*alg, key.data(), key.size());
+    });
 }
+
+const char kDetails[] =
+    "One line per file: the MAC in lower-case hex, two spaces, the name. Files of\n"
+    "any size and standard input are read in pieces.\n";
 
 }  // namespace
 
-extern const Command mac_command{
-    "mac", "a:k:", "-a ALG -k HEXKEY [FILE...]",
-    "Prints the CMAC or HMAC of each FILE (or of standard input) under the key.",
-    "One line per file: the MAC in lower-case hex, two spaces, the name.\n\n"
-    "  -a ALG     cmac-aes128, cmac-aes192, cmac-aes256 (a 16-, 24- or 32-byte\n"
-    "             key, 16-byte MAC), cmac-tdea (a 24-byte Triple DES key, 8-byte\n"
-    "             MAC), or hmac-sha1, hmac-sha224, hmac-sha256, hmac-sha384,\n"
-    "             hmac-sha512, hmac-md5, hmac-rmd160 (a key of any length)\n"
-    "  -k HEXKEY  the key as hex digits only, an even number of them\n",
-    run_mac};
+extern const Command hmac_command{"hmac", "", "[-a ALG] KEY-OPTION [FILE...]",
+                                  "Prints the HMAC of each FILE (or of standard input) under the key.", kDetails,
+                                  run_hmac, kHmacOpts};
+
+extern const Command mac_command{"mac", "", "-a ALG KEY-OPTION [FILE...]",
+                                 "Prints the CMAC or HMAC of each FILE (or of standard input) under the key.",
+                                 kDetails, run_mac, kMacOpts};
 
 }  // namespace qvtool

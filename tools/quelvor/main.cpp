@@ -10,15 +10,14 @@
 
 namespace qvtool {
 
-#define QUELVOR_COMMANDS(X)                    \
-    X(version) X(selftest) X(error)            \
-    X(hex) X(unhex) X(b64) X(unb64)            \
-    X(crc) X(deflate) X(inflate) X(wipe)       \
-    X(hash) X(hmac) X(mac) X(kdf)              \
-    X(enc) X(dec) X(deskey) X(pc1)             \
-    X(gcm_enc) X(gcm_dec) X(wrap) X(unwrap)    \
-    X(rand) X(key) X(number) X(seed) X(rngtest) \
-    X(demo)
+#define QUELVOR_COMMANDS(X)                                 \
+    X(hash) X(hmac) X(mac) X(kdf)                           \
+    X(enc) X(dec) X(gcm_enc) X(gcm_dec) X(wrap) X(unwrap)   \
+    X(pc1) X(deskey)                                        \
+    X(hex) X(unhex) X(b64) X(unb64) X(crc)                  \
+    X(deflate) X(inflate) X(wipe)                           \
+    X(rand) X(key) X(number) X(seed) X(rngtest)             \
+    X(version) X(selftest) X(error) X(demo) X(help) X(completion)
 
 #define QUELVOR_DECLARE(name) extern const Command name##_command;
 #define QUELVOR_ROW(name) &name##_command,
@@ -34,50 +33,50 @@ void print_tool_usage(std::FILE* to) {
                  "usage: quelvor COMMAND [ARGUMENTS]\n\n"
                  "The Quelvor cryptography toolkit from the command line.\n\n"
                  "Commands:\n");
-    for (const Command* c : kCommands) {
-        const std::string head = std::string(c->name) + (c->synopsis[0] ? " " : "") + c->synopsis;
-        std::fprintf(to, "  %s\n      %s\n", head.c_str(), c->summary);
-    }
+    for (const Command* c : kCommands) std::fprintf(to, "  %-10s %s\n", c->name, c->summary);
     std::fprintf(to,
-                 "\n'quelvor COMMAND --help' describes a command. A FILE of \"-\" is standard input.\n"
-                 "Exit status: 0 done, 1 failed, 2 wrong command line.\n");
+                 "\n'quelvor help COMMAND' (or 'quelvor COMMAND --help') describes a command.\n"
+                 "A FILE of \"-\" is standard input (or output). Exit status: 0 done, 1 failed\n"
+                 "(a file, a wrong tag, padding or integrity check), 2 a wrong command line.\n");
 }
 
-const Command* find_command(const char* name) {
-    for (const Command* c : kCommands)
-        if (std::strcmp(c->name, name) == 0) return c;
-    return nullptr;
+int run_help(const Command& self, const Args& args) {
+    if (args.operands.size() > 1) return usage_error(self, "expected at most one COMMAND");
+    if (args.operands.empty()) {
+        print_tool_usage(stdout);
+        return out_finish(self, kExitOk);
+    }
+    const Command* c = find_command(args.operands[0]);
+    if (c == nullptr) return usage_error(self, "unknown command '" + args.operands[0] + "'");
+    print_usage(*c, stdout);
+    return out_finish(self, kExitOk);
 }
 
 }  // namespace
 
+std::span<const Command* const> commands() { return kCommands; }
+
+const Command* find_command(const std::string& name) {
+    for (const Command* c : kCommands)
+        if (name == c->name) return c;
+    return nullptr;
+}
+
+extern const Command help_command{"help", "", "[COMMAND]", "Describes the tool, or one COMMAND.", "", run_help};
+
 int tool_main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: quelvor COMMAND [ARGUMENTS]\n"
-                             "Try 'quelvor --help' for the list of commands.\n");
+                             "Try 'quelvor help' for the list of commands.\n");
         return kExitUsage;
     }
     const char* word = argv[1];
-    if (std::strcmp(word, "-h") == 0 || std::strcmp(word, "--help") == 0 ||
-        std::strcmp(word, "help") == 0) {
-        // "quelvor help COMMAND" is the same as "quelvor COMMAND --help".
-        if (argc > 2 && std::strcmp(word, "help") == 0) {
-            if (const Command* c = find_command(argv[2])) {
-                print_usage(*c, stdout);
-                return out_finish(kExitOk);
-            }
-            std::fprintf(stderr, "quelvor: unknown command '%s'\n", argv[2]);
-            return kExitUsage;
-        }
-        print_tool_usage(stdout);
-        return out_finish(kExitOk);
-    }
+    if (std::strcmp(word, "-h") == 0 || std::strcmp(word, "--help") == 0) word = "help";
     if (std::strcmp(word, "--version") == 0) word = "version";
 
     const Command* cmd = find_command(word);
     if (cmd == nullptr) {
-        std::fprintf(stderr, "quelvor: unknown command '%s'\nTry 'quelvor --help' for the list.\n",
-                     word);
+        std::fprintf(stderr, "quelvor: unknown command '%s'\nTry 'quelvor help' for the list of commands.\n", word);
         return kExitUsage;
     }
     Args args;
@@ -86,7 +85,7 @@ int tool_main(int argc, char** argv) {
     if (!parse_args(*cmd, argc, argv, 2, args, help, problem)) return usage_error(*cmd, problem);
     if (help) {
         print_usage(*cmd, stdout);
-        return out_finish(kExitOk);
+        return out_finish(*cmd, kExitOk);
     }
     return cmd->run(*cmd, args);
 }

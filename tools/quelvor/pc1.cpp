@@ -1,65 +1,64 @@
-// pc1: the PC1 stream cipher (RC4) on a file. Encrypting and decrypting are
-// the same operation.
+// pc1: the PC1 stream cipher (RC4) on a file or a stream. Encrypting and
+// decrypting are the same operation.
 #include "tool.hpp"
 
 namespace qvtool {
 
 namespace {
 
-// Standard input or output: the whole input in memory through PC1_Bytes.
-int pc1_streams(const std::string& in_name, const std::string& out_name, const SecretBytes& key) {
-    InputReader in(in_name);
-    if (const int32_t rc = in.read(); rc != SUCCESS_NO_ERROR) return report(in_name, rc);
-    if (!fits_one_call(in.size())) return report_too_large(in_name);
-    SecretBytes data(in.size() + 1);  // never an empty buffer's null data()
-    const int32_t rc = PC1_Bytes(data.v.data(), in.size() ? in.data() : data.v.data(),
-                                 static_cast<int32_t>(in.size()), key.v.data(), static_cast<int32_t>(key.v.size()));
-    if (rc != SUCCESS_NO_ERROR) return report(in_name, rc);
-    OutputWriter out(out_name);
-    if (const int32_t orc = out.open(); orc != SUCCESS_NO_ERROR) return report(out_name, orc);
-    if (const int32_t orc = out.write(data.v.data(), in.size()); orc != SUCCESS_NO_ERROR) return report(out_name, orc);
-    if (const int32_t orc = out.commit(); orc != SUCCESS_NO_ERROR) return report(out_name, orc);
-    return kExitOk;
-}
+const Opt kOpts[] = {kKeyHexOpt, kKeyFileOpt, kKeyTextOpt};
 
 int run_pc1(const Command& self, const Args& args) {
-    if (!args.has('k')) return usage_error(self, "the key (-k HEXKEY) is missing");
     if (args.operands.size() != 2) return usage_error(self, "expected IN and OUT");
     const std::string& in_name = args.operands[0];
     const std::string& out_name = args.operands[1];
-
-    std::string key_text = args.value('k');
-    const bool well_formed = all_hex_digits(key_text) && key_text.size() % 2 == 0;
-    const bool empty = key_text.empty();
+    if (same_file(in_name, out_name)) return usage_error(self, "OUT is the file IN; choose another output");
+    int status = kExitOk;
     SecretBytes key;
-    std::string why;
-    if (well_formed && !empty)
-        decode_hex(reinterpret_cast<const unsigned char*>(key_text.data()), key_text.size(), key.v, why);
-    wipe(key_text);
-    if (!well_formed) return report("key (an even number of hex digits)", BAD_FORMAT_ERROR);
-    if (empty) return report_message("key", "at least one byte (two hex digits) is needed");
+    if (!get_key(self, args, {1, kMaxCall, "the PC1 key"}, key, status)) return status;
 
-    if (in_name == "-" || out_name == "-") return out_finish(pc1_streams(in_name, out_name, key));
-    const int32_t rc = PC1_File(out_name.c_str(), in_name.c_str(), key.v.data(), static_cast<int32_t>(key.v.size()));
-    switch (rc) {
-        case SUCCESS_NO_ERROR: return kExitOk;
-        case BAD_PARAM_ERROR: return report_message(out_name, "is the input file; choose another output");
-        case OPEN_ERROR:
-        case READ_ERROR: return report(in_name, rc);
-        default: return report(out_name, rc);
+    Input in(in_name);
+    if (!in.open()) return fail_input(self, in, OPEN_ERROR);
+    Output out(out_name);
+    if (!out.open()) return fail_output(self, out, CREATE_ERROR);
+    const auto klen = static_cast<int32_t>(std::min(key.size(), kMaxCall));
+    if (in_name != "-" && out_name != "-") {
+        // The library streams a named file itself, into the output's new file.
+        const int32_t rc = PC1_File(out.target().c_str(), in_name.c_str(), key.data(), klen);
+        if (rc != SUCCESS_NO_ERROR) return fail_code(self, rc == OPEN_ERROR || rc == READ_ERROR ? in.shown() : out.shown(), rc);
+    } else {
+        // PC1 has no streaming context: a stream is encrypted in one call.
+        SecretBytes data(kPiece);
+        std::size_t used = 0;
+        for (;;) {
+            if (used == data.size()) {
+                if (data.size() > kMaxCall / 2) return fail(self, in.shown() + ": more than 1 GiB from a stream");
+                SecretBytes bigger(2 * data.size());
+                std::copy(data.v.begin(), data.v.end(), bigger.v.begin());
+                data.v.swap(bigger.v);
+            }
+            const std::int64_t n = in.read(data.v.data() + used, data.size() - used);
+            if (n < 0) return fail_input(self, in, READ_ERROR);
+            if (n == 0) break;
+            used += static_cast<std::size_t>(n);
+        }
+        const int32_t rc = PC1_Bytes(data.v.data(), data.data(), static_cast<int32_t>(used), key.data(), klen);
+        if (rc != SUCCESS_NO_ERROR) return fail_code(self, in.shown(), rc);
+        if (!out.write(data.data(), used)) return fail_output(self, out, WRITE_ERROR);
     }
+    if (!out.commit()) return fail_output(self, out, WRITE_ERROR);
+    return kExitOk;
 }
 
 }  // namespace
 
 extern const Command pc1_command{
-    "pc1", "k:", "-k HEXKEY IN OUT",
-    "Encrypts or decrypts IN into OUT with the PC1 stream cipher (RC4).",
+    "pc1", "", "KEY-OPTION IN OUT", "Encrypts or decrypts IN into OUT with the PC1 stream cipher (RC4).",
     "The same command decrypts what it encrypted. Every run starts the keystream\n"
-    "afresh from the key, so never use one key for two different files.\n\n"
-    "  -k HEXKEY  the key as hex digits only, 1 to 256 bytes count (longer keys\n"
-    "             are accepted; only their first 256 bytes are used)\n"
-    "IN or OUT may be \"-\" for standard input or output. OUT must not be IN.\n",
-    run_pc1};
+    "afresh from the key, so never use one key for two different files. Keys of 1\n"
+    "to 256 bytes count (longer keys are accepted; only their first 256 bytes are\n"
+    "used). IN or OUT may be \"-\"; a stream is held in memory (up to 1 GiB), files\n"
+    "are streamed. OUT must not be IN; after an error an existing OUT stays as it was.\n",
+    run_pc1, kOpts};
 
 }  // namespace qvtool

@@ -9,60 +9,73 @@ namespace {
 
 constexpr int32_t kMaxRequest = 65536;  // bytes the library gives per call
 
-// Prints bytes raw, or as upper-case hex and a line break.
-int print_bytes(const unsigned char* data, std::size_t n, bool hex) {
-    if (!hex) {
-        out_write(data, n);
-        return kExitOk;
-    }
-    std::string text;
-    if (const int32_t rc = encode_hex(data, n, text); rc != SUCCESS_NO_ERROR) return report("hex", rc);
-    out_text(text + "\n");
-    wipe(text);
-    return kExitOk;
-}
+const Opt kHexOpt{'x', "hex", nullptr, "print upper-case hex and a line end instead of raw bytes"};
+const Opt kConsoleOpt{0, "console", nullptr, "with the prompt: read the keys from standard input"};
+
+const Opt kRandOpts[] = {
+    {'n', "bytes", "BYTES", "how many bytes (any number; the library gives 65536 a call)"},
+    kHexOpt,
+    {0, "prompt", nullptr, "first ask you to type at random, and mix the timing in"},
+    kConsoleOpt,
+};
+const Opt kKeyOpts[] = {kHexOpt};
+const Opt kSeedOpts[] = {kConsoleOpt};
 
 int run_rand(const Command& self, const Args& args) {
     if (!args.operands.empty()) return usage_error(self, "no operands expected");
     if (!args.has('n')) return usage_error(self, "the number of bytes (-n BYTES) is missing");
-    int32_t n = 0;
-    if (!parse_int32(args.value('n'), n) || n < 0) return usage_error(self, "-n: not a number of bytes");
-    const bool prompt = args.has('p');
-    const int32_t options = args.has('c') ? RNG_OPT_CONSOLE_PROMPT : 0;
-    if (!prompt && args.has('c')) return usage_error(self, "--console goes with --prompt");
-    SecretBytes bytes(static_cast<std::size_t>(n));
-    for (int32_t done = 0; done < n || (done == 0 && prompt);) {
-        const int32_t k = n - done < kMaxRequest ? n - done : kMaxRequest;
+    int64_t n = 0;
+    if (!count_option(self, "-n", args.value('n'), 0, int64_t{1} << 40, n)) return kExitUsage;
+    const bool prompt = args.has("prompt");
+    if (!prompt && args.has("console")) return usage_error(self, "--console goes with --prompt");
+    const int32_t options = args.has("console") ? RNG_OPT_CONSOLE_PROMPT : 0;
+    SecretBytes piece(kMaxRequest);
+    const bool hex = args.has('x');
+    for (int64_t done = 0; done < n || (done == 0 && prompt);) {
+        const int32_t k = static_cast<int32_t>(n - done < kMaxRequest ? n - done : kMaxRequest);
         // One prompt, for the first part; the rest comes from the generator it seeded.
-        const int32_t rc = prompt && done == 0 ? RNG_BytesWithPrompt(bytes.v.data() + done, k, nullptr, options)
-                                               : RNG_KeyBytes(bytes.v.data() + done, k, nullptr, 0);
-        if (rc != SUCCESS_NO_ERROR) return report("rand", rc);
+        const int32_t rc = prompt && done == 0 ? RNG_BytesWithPrompt(piece.v.data(), k, nullptr, options)
+                                               : RNG_KeyBytes(piece.v.data(), k, nullptr, 0);
+        if (rc != SUCCESS_NO_ERROR) return fail_code(self, "random bytes", rc);
+        if (hex) {
+            std::string text = hex_of(piece.data(), static_cast<std::size_t>(k));
+            out_text(text);
+            wipe(text);
+        } else {
+            out_write(piece.data(), static_cast<std::size_t>(k));
+        }
         done += k;
         if (k == 0) break;
     }
-    print_bytes(bytes.v.data(), bytes.v.size(), args.has('x'));
-    return out_finish(kExitOk);
+    if (hex) out_text("\n");
+    return out_finish(self, kExitOk);
 }
 
 int run_key(const Command& self, const Args& args) {
     if (args.operands.size() != 1) return usage_error(self, "give the kind of key: des or tdea");
     const std::string& kind = args.operands[0];
-    if (kind != "des" && kind != "tdea") return usage_error(self, "unknown kind of key '" + kind + "'");
+    if (kind != "des" && kind != "tdea") return usage_error(self, "unknown kind of key '" + kind + "' (des, tdea)");
     SecretBytes key(kind == "des" ? 8 : 24);
     const int32_t rc = kind == "des" ? RAN_DESKeyGenerate(key.v.data(), 0) : RAN_TDEAKeyGenerate(key.v.data(), 0);
-    if (rc != SUCCESS_NO_ERROR) return report("key", rc);
-    print_bytes(key.v.data(), key.v.size(), args.has('x'));
-    return out_finish(kExitOk);
+    if (rc != SUCCESS_NO_ERROR) return fail_code(self, "key", rc);
+    if (args.has('x')) {
+        std::string text = hex_of(key.data(), key.size());
+        out_text(text + "\n");
+        wipe(text);
+    } else {
+        out_write(key.data(), key.size());
+    }
+    return out_finish(self, kExitOk);
 }
 
 int run_number(const Command& self, const Args& args) {
     if (args.operands.size() != 2) return usage_error(self, "give LOW and HIGH");
     int32_t low = 0, high = 0;
-    if (!parse_int32(args.operands[0], low)) return usage_error(self, "LOW: not a 32-bit number");
-    if (!parse_int32(args.operands[1], high)) return usage_error(self, "HIGH: not a 32-bit number");
+    if (!parse_int32(args.operands[0], low)) return usage_error(self, "LOW: not a 32-bit number: '" + args.operands[0] + "'");
+    if (!parse_int32(args.operands[1], high)) return usage_error(self, "HIGH: not a 32-bit number: '" + args.operands[1] + "'");
     if (high < low) return usage_error(self, "HIGH is below LOW");
     out_text(std::to_string(RNG_Number(low, high)) + "\n");
-    return out_finish(kExitOk);
+    return out_finish(self, kExitOk);
 }
 
 int run_seed(const Command& self, const Args& args) {
@@ -71,51 +84,43 @@ int run_seed(const Command& self, const Args& args) {
     const std::string& file = args.operands[1];
     int32_t rc;
     if (what == "make")
-        rc = RNG_MakeSeedFile(file.c_str(), nullptr, args.has('c') ? RNG_OPT_CONSOLE_PROMPT : 0);
+        rc = RNG_MakeSeedFile(file.c_str(), nullptr, args.has("console") ? RNG_OPT_CONSOLE_PROMPT : 0);
     else if (what == "update")
         rc = RNG_UpdateSeedFile(file.c_str(), 0);
     else
         return usage_error(self, "unknown action '" + what + "' (make or update)");
-    if (rc != 0) return report(file, rc);
+    if (rc != 0) return fail_code(self, file, rc);
     return kExitOk;
 }
 
 int run_rngtest(const Command& self, const Args& args) {
     if (args.operands.size() > 1) return usage_error(self, "too many operands");
     const int32_t rc = RNG_Test(args.operands.empty() ? nullptr : args.operands[0].c_str());
-    if (rc < 0) return report(args.operands.empty() ? "rngtest" : args.operands[0], rc);
+    if (rc < 0) return fail_code(self, args.operands.empty() ? "the test" : args.operands[0], rc);
     out_text(rc == 0 ? "FIPS140-2 test passed\n" : "FIPS140-2 test FAILED\n");
-    return out_finish(rc == 0 ? kExitOk : kExitFail);
+    return out_finish(self, rc == 0 ? kExitOk : kExitFail);
 }
 
 }  // namespace
 
 extern const Command rand_command{
-    "rand", "n:xpc|hex=x,prompt=p,console=c", "-n BYTES [--hex] [--prompt [--console]]",
-    "Writes random bytes from the library's generator.",
-    "  -n BYTES        how many bytes (any number; the library gives 65536 per call)\n"
-    "  -x, --hex       print upper-case hex and a line break instead of raw bytes\n"
-    "  -p, --prompt    first ask you to type at random, and mix the timing in\n"
-    "  -c, --console   with --prompt: read the keys from standard input\n",
-    run_rand};
+    "rand", "", "-n BYTES [--hex] [--prompt [--console]]", "Writes random bytes from the library's generator.", "",
+    run_rand, kRandOpts};
 
 extern const Command key_command{
-    "key", "x|hex=x", "des|tdea [--hex]",
-    "Writes a random DES (8 bytes) or Triple DES (24 bytes) key.",
-    "The key has odd parity and none of its 8-byte parts is a weak or semi-weak key.\n"
-    "  -x, --hex       print upper-case hex and a line break instead of raw bytes\n",
-    run_key};
+    "key", "", "des|tdea [--hex]", "Writes a random DES (8 bytes) or Triple DES (24 bytes) key.",
+    "The key has odd parity and none of its 8-byte parts is a weak or semi-weak key.\n", run_key, kKeyOpts};
 
 extern const Command number_command{
     "number", "", "LOW HIGH", "Prints a random number from LOW to HIGH, both included.", "", run_number};
 
 extern const Command seed_command{
-    "seed", "c|console=c", "make|update FILE [--console]",
+    "seed", "", "make|update FILE [--console]",
     "Makes a seed file, or reseeds the generator from one and rewrites it.",
     "A seed file holds 64 bytes of generator output and is readable by its owner only.\n"
     "'make' asks you to type at random first (on the terminal, or with --console\n"
     "from standard input).\n",
-    run_seed};
+    run_seed, kSeedOpts};
 
 extern const Command rngtest_command{
     "rngtest", "", "[REPORT]",

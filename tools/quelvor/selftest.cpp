@@ -17,7 +17,7 @@ int run_selftest(const Command& self, const Args& args) {
     const int32_t rc = API_PowerUpTests(0);
     if (rc != 0) {
         // The library itself reported a failed known-answer test above.
-        return report_message("selftest", "the power-up tests failed (" + std::to_string(rc) + ")");
+        return fail(self, "the power-up tests failed (" + std::to_string(rc) + ")");
     }
     char reference[16];
     std::snprintf(reference, sizeof reference, "%08x", static_cast<unsigned>(API_ModuleName(nullptr, 0, 0xDEADBEEF)));
@@ -25,7 +25,7 @@ int run_selftest(const Command& self, const Args& args) {
     for (const char* name : kKnownAnswerTests) text += std::string("passed  known-answer test ") + name + "\n";
     text += "passed  random generator health check\n";
     out_text(text);
-    return out_finish(kExitOk);
+    return out_finish(self, kExitOk);
 }
 
 }  // namespace

@@ -1,7 +1,22 @@
-// Shared pieces of the quelvor command-line tool: the subcommand record, the
-// parsed command line, whole-input reading, output and error reporting.
+// Shared pieces of the quelvor command-line tool: the subcommand record and
+// its options, the parsed command line, error reporting, inputs and outputs
+// read and written in pieces, the progress line, and secrets from the command
+// line, files or standard input.
 //
-// The tool sees the library only through quelvor.h, like any other program.
+// The tool is a program of the library like any other: it calls the exports
+// of quelvor.h in the shared library. Only where the interface offers a
+// digest or a MAC in one call alone does it stream through the library's own
+// digest cores, compiled into it (streams.hpp).
+//
+// The rules every subcommand follows:
+//   exit status 0 done, 1 failed (a file, a wrong tag or padding, ...), 2 a
+//   wrong command line, a wrong value on it included;
+//   every message starts with "quelvor SUBCOMMAND:";
+//   "-" is standard input or output; every input is read in pieces, so any
+//   size takes the same memory (GCM, deflate and inflate, which work on one
+//   whole message, say so in their help);
+//   the same option for the same thing: -a algorithm, -k hex key, -K key file,
+//   --key-text, -i hex IV, -m mode, --binary raw output.
 #pragma once
 
 #include <quelvor.h>
@@ -9,24 +24,39 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace qvtool {
 
-// Exit statuses: 0 done, 1 something failed, 2 the command line was wrong.
 constexpr int kExitOk = 0;
 constexpr int kExitFail = 1;
 constexpr int kExitUsage = 2;
 
 // The most bytes one library call takes: lengths cross the interface as int32_t.
 constexpr std::size_t kMaxCall = 0x7FFFFFFF;
+// The size of the pieces inputs are read and processed in.
+constexpr std::size_t kPiece = 64 * 1024;
 
 struct Args;
+struct SecretBytes;
 
-// One subcommand. `options` lists its option letters, getopt style: a letter
-// followed by ':' takes a value ("a:tk:"). -h and --help are always understood.
-// After a '|', "name=letter" pairs separated by ',' name flags: "n:xp|hex=x,prompt=p".
+// One option of a subcommand: a letter (0 for none), a long name (nullptr for
+// none), the name of its value in the help (nullptr for a flag), its help,
+// one or more lines separated by '\n', and the values the shell completes
+// (separated by spaces; a value named FILE completes file names).
+struct Opt {
+    char letter;
+    const char* name;
+    const char* value;
+    const char* help;
+    const char* choices = nullptr;
+};
+
+// One subcommand. `options` is the older way to name options, a getopt string
+// ("a:tk:", after a '|' "name=letter" pairs for long flags), used only when
+// `opts` is empty. -h and --help are always understood.
 struct Command {
     const char* name;
     const char* options;
@@ -34,25 +64,33 @@ struct Command {
     const char* summary;   // one line for the tool's own help
     const char* details;   // the rest of the subcommand's help, may be empty
     int (*run)(const Command& self, const Args& args);
+    std::span<const Opt> opts = {};
 };
+
+// Every subcommand, in the order of the tool's help.
+std::span<const Command* const> commands();
+const Command* find_command(const std::string& name);
 
 // The command line after the subcommand name: options and operands in order.
 struct Args {
     struct Option {
-        char letter;
+        char letter;       // 0 for a long option without a letter
+        std::string name;  // empty for an option without a long name
         std::string value;
     };
     std::vector<Option> options;
     std::vector<std::string> operands;
 
     Args() = default;
-    ~Args();  // wipes the option values
+    ~Args();  // wipes the values, which may be keys or passwords
     Args(const Args&) = delete;
     Args& operator=(const Args&) = delete;
 
     bool has(char letter) const;
+    bool has(const char* name) const;
     // The last value given for the option, or `fallback` when it is absent.
     std::string value(char letter, const std::string& fallback = "") const;
+    std::string value(const char* name, const std::string& fallback = "") const;
 };
 
 // Parses argv[first..argc) for `cmd`: options may come before or after the
@@ -63,79 +101,149 @@ bool parse_args(const Command& cmd, int argc, char** argv, int first, Args& out,
                 std::string& problem);
 
 void print_usage(const Command& cmd, std::FILE* to);
+// "-a, --algorithm ALG" as the help shows an option.
+std::string option_label(const Opt& o);
+// "-a" or "--algorithm": how messages name an option.
+std::string option_name(const Opt& o);
 
-// "quelvor CMD: MESSAGE" and a pointer to --help on standard error; returns 2.
+// ---- Errors ---------------------------------------------------------------
+
+// "quelvor CMD: MESSAGE" and a pointer to the command's help on standard
+// error; returns 2.
 int usage_error(const Command& cmd, const std::string& message);
-
+// "quelvor CMD: MESSAGE" on standard error; returns 1.
+int fail(const Command& cmd, const std::string& message);
+// "quelvor CMD: WHAT: <the library's text for code>"; returns 1.
+int fail_code(const Command& cmd, const std::string& what, int32_t code);
 // The library's text for a code ("Invalid key length (BAD_KEY_LEN_ERROR)"), or
 // a description of our own for the few codes the library has no text for.
 std::string error_text(int32_t code);
+// The library's name for a code ("OPEN_ERROR"), or "code N".
+std::string error_name(int32_t code);
 
-// "quelvor: WHAT: TEXT" on standard error; returns 1.
-int report(const std::string& what, int32_t code);
-int report_message(const std::string& what, const std::string& message);
+// ---- Inputs and outputs ---------------------------------------------------
 
-// Reads a whole file, or standard input for the name "-". The descriptor is
-// closed and the bytes are wiped when the reader goes, since the input may be
-// a key or a password.
-class InputReader {
+// An input read in pieces: a file, a FIFO or a device by name, or standard
+// input for "-". Closed when it goes.
+class Input {
 public:
-    explicit InputReader(std::string name);
-    ~InputReader();
-    InputReader(const InputReader&) = delete;
-    InputReader& operator=(const InputReader&) = delete;
+    explicit Input(std::string name) : name_(std::move(name)) {}
+    ~Input();
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
 
-    // Opens the input without reading it; 0 or OPEN_ERROR.
-    int32_t open();
-    // The size of a regular file once opened, else 0.
-    std::uint64_t file_size() const { return file_size_; }
-    // Opens if need be and reads everything; 0, OPEN_ERROR or READ_ERROR.
-    int32_t read();
-    // The name as given, so "-" for standard input.
+    // Opens the input; false with the system's reason in `why()`. A directory
+    // is refused.
+    bool open();
+    // Up to n bytes: the count, 0 at the end, -1 on a read error (see why()).
+    std::int64_t read(void* data, std::size_t n);
+    // Fills the buffer unless the input ends first: the count, or -1.
+    std::int64_t read_full(void* data, std::size_t n);
+    // The size of a regular file, else 0 (unknown).
+    std::uint64_t size() const { return size_; }
     const std::string& name() const { return name_; }
-    const unsigned char* data() const { return bytes_.data(); }
-    std::size_t size() const { return bytes_.size(); }
-    const std::vector<unsigned char>& bytes() const { return bytes_; }
+    // The name as messages show it: "standard input" for "-".
+    std::string shown() const;
+    const std::string& why() const { return why_; }
 
 private:
     std::string name_;
     int fd_ = -1;
-    bool owns_fd_ = false;
-    std::uint64_t file_size_ = 0;
-    std::vector<unsigned char> bytes_;
+    bool owns_ = false;
+    std::uint64_t size_ = 0;
+    std::string why_;
 };
 
-// Writes a whole output file, or standard output for the name "-". A file that
-// was not committed is removed again, so a failed run leaves no half-written
-// output behind.
-class OutputWriter {
+// An output written in pieces: standard output for "-", else a file. A file
+// is written under a temporary name beside it and takes its name only at
+// commit(), so a failed run leaves an existing file as it was and no partial
+// one. A name that is not a regular file (a FIFO, a device) is written
+// directly.
+class Output {
 public:
-    explicit OutputWriter(std::string name);
-    ~OutputWriter();
-    OutputWriter(const OutputWriter&) = delete;
-    OutputWriter& operator=(const OutputWriter&) = delete;
+    explicit Output(std::string name) : name_(std::move(name)) {}
+    ~Output();  // without commit(): the partial output is removed
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
 
-    // 0, or CREATE_ERROR.
-    int32_t open();
-    // 0, or WRITE_ERROR.
-    int32_t write(const void* data, std::size_t length);
-    // Flushes and closes; 0, or WRITE_ERROR.
-    int32_t commit();
+    bool open();
+    bool write(const void* data, std::size_t n);
+    bool commit();
     const std::string& name() const { return name_; }
+    // The name being written until commit(): the temporary one, or the name.
+    const std::string& target() const { return temp_.empty() ? name_ : temp_; }
+    std::string shown() const;
+    const std::string& why() const { return why_; }
 
 private:
     std::string name_;
+    std::string temp_;
     int fd_ = -1;
-    bool owns_fd_ = false;
+    bool owns_ = false;
     bool committed_ = false;
+    std::string why_;
 };
 
-// Standard output for the text forms: buffered writes, and a final check that
-// everything reached its destination.
-bool out_write(const void* data, std::size_t length);
+// True when a and b name one existing file (through links too); "-" is none.
+bool same_file(const std::string& a, const std::string& b);
+
+// The whole of an input, for the functions that work on one whole message
+// (up to `limit` bytes, wiped when they go); false with the reason printed.
+bool read_whole(const Command& cmd, Input& in, std::size_t limit, SecretBytes& out);
+
+// "quelvor CMD: NAME: <reason> (OPEN_ERROR)" for an input that cannot be
+// opened or read, or an output that cannot be written; returns 1.
+int fail_input(const Command& cmd, const Input& in, int32_t code);
+int fail_output(const Command& cmd, const Output& out, int32_t code);
+
+// Standard output for text: buffered, with a final check that everything
+// reached its destination.
+bool out_write(const void* data, std::size_t n);
 bool out_text(const std::string& text);
 // Flushes standard output; on failure reports it and returns 1, else `status`.
-int out_finish(int status);
+int out_finish(const Command& cmd, int status);
+
+// ---- Progress -------------------------------------------------------------
+
+// A progress line on standard error for long work, when standard error is a
+// terminal: shown once more than a few MiB are involved, redrawn a few times
+// a second, and erased at the end. Never shown when standard error is a file
+// or a pipe.
+class Progress {
+public:
+    Progress(const Command& cmd, const std::string& what, std::uint64_t total);
+    ~Progress();
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+    void add(std::uint64_t n);
+
+private:
+    void draw();
+    std::string prefix_;
+    std::uint64_t total_;
+    std::uint64_t done_ = 0;
+    bool enabled_;
+    bool shown_ = false;
+    std::int64_t last_ms_ = 0;
+};
+
+// Reads the whole input in pieces, passing each to `piece` and counting it in
+// a progress line; 0, or READ_ERROR (the reason in in.why()).
+template <class Piece>
+int32_t for_each_piece(const Command& cmd, Input& in, Piece&& piece) {
+    std::vector<unsigned char> buf(kPiece);
+    Progress progress(cmd, in.shown(), in.size());
+    for (;;) {
+        const std::int64_t n = in.read(buf.data(), buf.size());
+        if (n < 0) return READ_ERROR;
+        if (n == 0) break;
+        piece(buf.data(), static_cast<std::size_t>(n));
+        progress.add(static_cast<std::uint64_t>(n));
+    }
+    return SUCCESS_NO_ERROR;
+}
+
+// ---- Secrets --------------------------------------------------------------
 
 // Clears a buffer that held a key, a password or a derived secret.
 void wipe(void* data, std::size_t length);
@@ -149,71 +257,74 @@ struct SecretBytes {
     ~SecretBytes() { wipe(v.data(), v.size()); }
     SecretBytes(const SecretBytes&) = delete;
     SecretBytes& operator=(const SecretBytes&) = delete;
+    const unsigned char* data() const { return v.empty() ? kNone : v.data(); }
+    std::size_t size() const { return v.size(); }
+    static const unsigned char kNone[1];
 };
 
-// True when the length can go to the library in one call.
-inline bool fits_one_call(std::size_t n) { return n <= kMaxCall; }
-// Reports an input that is too large for one call; returns 1.
-int report_too_large(const std::string& what);
+// The options that give a key, shared by every subcommand that takes one.
+extern const Opt kKeyHexOpt;   // -k, --key HEXKEY
+extern const Opt kKeyFileOpt;  // -K, --key-file FILE
+extern const Opt kKeyTextOpt;  // --key-text TEXT
 
-// ---- Text forms (codec.cpp) ----------------------------------------------
-// The helpers below return 0 or a library error code.
+// What a key must be: from min to max bytes, described for messages as
+// `what` ("the aes256 key").
+struct KeyRule {
+    std::size_t min;
+    std::size_t max;
+    std::string what;
+};
 
-// Upper-case hex, and Base64 with padding, of any number of bytes; no line breaks.
-int32_t encode_hex(const unsigned char* data, std::size_t n, std::string& out);
-int32_t encode_b64(const unsigned char* data, std::size_t n, std::string& out);
-// Decodes text in which characters outside the alphabet (spaces, line breaks,
-// colons) are skipped. A malformed text gives BAD_FORMAT_ERROR and the reason
-// in `why`: an odd number of hex digits; for Base64, a group cut after one
-// character or anything but padding after the first "=".
-int32_t decode_hex(const unsigned char* text, std::size_t n, std::vector<unsigned char>& out,
-                   std::string& why);
-int32_t decode_b64(const unsigned char* text, std::size_t n, std::vector<unsigned char>& out,
-                   std::string& why);
+// Reads the key from exactly one of -k, -K and --key-text, and checks its
+// length. A key given on the command line that is wrong is a usage error
+// (status 2), one in a file that cannot be read or holds no key a failure
+// (status 1); either way the message is printed, `status` is set and false
+// returned. On success `status` is left as it was.
+bool get_key(const Command& cmd, const Args& args, const KeyRule& rule, SecretBytes& key, int& status);
+
+// Decodes a value given on the command line strictly: an even number of hex
+// digits and nothing else, from min to max bytes; `option` names it in the
+// messages ("-i"). Prints the problem and returns false. The text is wiped.
+bool hex_option(const Command& cmd, const std::string& option, std::string text, std::size_t min,
+                std::size_t max, const std::string& what, SecretBytes& out);
+
+// The bytes of a secret file or of standard input for "-": up to `limit`
+// bytes, wiped when they go. false with the reason (and 1 as the status)
+// when it cannot be read.
+bool read_secret_file(const Command& cmd, const std::string& name, std::size_t limit, SecretBytes& out);
+
+// Parses a decimal (or 0x hexadecimal) 32-bit signed number, the whole text.
+bool parse_int32(const std::string& text, int32_t& value);
+// A count option from `min` to `max`: on a problem prints "OPTION: not a
+// number" or "OPTION: too large (at most MAX)" or "at least MIN" and returns
+// false.
+bool count_option(const Command& cmd, const std::string& option, const std::string& text, int64_t min,
+                  int64_t max, int64_t& value);
+
+// ---- Text forms -------------------------------------------------------------
+
 // The text with ASCII letters in lower case (names of algorithms and modes).
 std::string lower(std::string s);
 // True when every character is a hex digit (so also for the empty text).
 bool all_hex_digits(const std::string& s);
-// Decodes a key or IV typed on the command line, strictly: an even number of
-// hex digits and nothing else, from min to max bytes. On a problem reports it
-// ("quelvor: WHAT: ...", the exit status in `status`) and returns false. The
-// text is wiped either way.
-bool decode_exact(std::string& text, std::size_t min, std::size_t max, const char* what, const char* unit,
-                  SecretBytes& out, int& status);
+// Upper-case (or lower-case) hex of bytes, through the library.
+std::string hex_of(const unsigned char* data, std::size_t n, bool lower_case = false);
 
-// ---- Compressed files (compress.cpp) -------------------------------------
-// The tool's compressed form: the magic "QVZ1", the original length as 8 bytes
-// little-endian, then the zlib data, so that inflating needs no size argument.
-int32_t pack_compressed(const unsigned char* data, std::size_t n, std::vector<unsigned char>& out);
-// A wrong magic, a length that the data cannot hold or data that does not
-// inflate to exactly that length give an error and the reason in `why`.
-int32_t unpack_compressed(const unsigned char* data, std::size_t n, std::vector<unsigned char>& out,
-                          std::string& why);
+// ---- Hash algorithms by their command-line names ---------------------------
 
-// Parses a decimal (or 0x hexadecimal) 32-bit signed number, the whole text.
-bool parse_int32(const std::string& text, int32_t& value);
-
-// Hash algorithms by their command-line names.
 struct HashAlg {
-    const char* name;     // "sha256"
-    const char* title;    // "SHA-256"
-    uint32_t option;      // OPT_HASH_SHA256
-    int32_t length;       // digest length in bytes
-    bool hmac;            // usable with HMAC
-    bool kdf;             // usable as the PBKDF2 function
+    const char* name;   // "sha256"
+    const char* title;  // "SHA-256"
+    const char* tag;    // "SHA256", the name in BSD-style lines
+    uint32_t option;    // OPT_HASH_SHA256
+    int32_t length;     // digest length in bytes
+    bool hmac;          // usable with HMAC
+    bool kdf;           // usable as the PBKDF2 function
 };
 // Finds an algorithm by name, ignoring case and dashes ("SHA-256"); null if unknown.
 const HashAlg* find_hash(const std::string& name);
 const std::vector<HashAlg>& hash_algs();
-// "sha1 sha224 ..." of the algorithms that pass the filter (all when null).
+// "sha1, sha224, ..." of the algorithms that pass the filter (all when null).
 std::string hash_names(bool (*keep)(const HashAlg&) = nullptr);
-
-// Lower-case hex digest and HMAC, upper-case hex PBKDF2 key, as the library
-// writes them; 0 or a library error code.
-int32_t hash_hex(const HashAlg& alg, const unsigned char* data, std::size_t n, std::string& out);
-int32_t hmac_hex(const HashAlg& alg, const unsigned char* data, std::size_t n,
-                 const unsigned char* key, std::size_t key_length, std::string& out);
-int32_t kdf_hex(const HashAlg& alg, int32_t key_bytes, const std::string& password,
-                const std::string& salt_hex, int32_t count, std::string& out);
 
 }  // namespace qvtool

@@ -3,26 +3,76 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace qvtool {
 
+namespace {
+
+std::string reason(int error) { return ::strerror(error); }
+
+}  // namespace
+
 void os_prepare_stdio() {}
 
-int os_open_input(const char* name) {
+int os_open_input(const char* name, std::string& why) {
     const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        why = reason(errno);
+        return -1;
+    }
     // A directory opens here, but is no input file.
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        why = reason(S_ISDIR(st.st_mode) ? EISDIR : errno);
         ::close(fd);
         return -1;
     }
     return fd;
 }
 
-int os_open_output(const char* name) { return ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }
+int os_open_output(const char* name, std::string& why) {
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) why = reason(errno);
+    return fd;
+}
+
+int os_create_new(const char* name, bool& exists, std::string& why) {
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    exists = fd < 0 && errno == EEXIST;
+    if (fd < 0) why = reason(errno);
+    return fd;
+}
+
+bool os_replace(int fd, const std::string& from, const std::string& to, std::string& why) {
+    struct stat old {};
+    mode_t mode;
+    if (::stat(to.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    const bool ok = ::fchmod(fd, mode) == 0;
+    const int error = errno;
+    if (os_close(fd, why) != 0) return false;
+    if (!ok || ::rename(from.c_str(), to.c_str()) != 0) {
+        why = reason(ok ? errno : error);
+        return false;
+    }
+    return true;
+}
+
+bool os_regular_or_absent(const std::string& name) {
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
 
 std::uint64_t os_regular_size(int fd) {
     struct stat st {};
@@ -30,21 +80,33 @@ std::uint64_t os_regular_size(int fd) {
     return 0;
 }
 
-std::int64_t os_read(int fd, void* data, std::size_t n) {
+std::int64_t os_read(int fd, void* data, std::size_t n, std::string& why) {
     for (;;) {
         const ssize_t r = ::read(fd, data, n);
-        if (r >= 0 || errno != EINTR) return r;
+        if (r >= 0) return r;
+        if (errno != EINTR) {
+            why = reason(errno);
+            return -1;
+        }
     }
 }
 
-std::int64_t os_write(int fd, const void* data, std::size_t n) {
+std::int64_t os_write(int fd, const void* data, std::size_t n, std::string& why) {
     for (;;) {
         const ssize_t w = ::write(fd, data, n);
-        if (w >= 0 || errno != EINTR) return w;
+        if (w >= 0) return w;
+        if (errno != EINTR) {
+            why = reason(errno);
+            return -1;
+        }
     }
 }
 
-int os_close(int fd) { return ::close(fd); }
+int os_close(int fd, std::string& why) {
+    if (::close(fd) == 0) return 0;
+    why = reason(errno);
+    return -1;
+}
 
 void os_remove(const char* name) { ::unlink(name); }
 
@@ -52,6 +114,14 @@ bool os_same_file(const std::string& a, const std::string& b) {
     struct stat sa {}, sb {};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
+}
+
+bool os_stderr_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+int os_terminal_columns() {
+    struct winsize ws {};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col >= 20) return ws.ws_col;
+    return 80;
 }
 
 }  // namespace qvtool

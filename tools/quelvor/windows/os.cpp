@@ -7,8 +7,10 @@
 #endif
 #include <windows.h>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <io.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include <climits>
@@ -20,6 +22,13 @@ namespace {
 
 unsigned chunk(std::size_t n) { return static_cast<unsigned>(n < INT_MAX ? n : INT_MAX); }
 
+std::string reason(int error) { return ::strerror(error); }
+
+bool is_directory(const char* name) {
+    struct _stat64 st {};
+    return _stat64(name, &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFDIR;
+}
+
 }  // namespace
 
 // Binary standard streams: the data the tool reads and writes are bytes, and
@@ -30,11 +39,43 @@ void os_prepare_stdio() {
     _setmode(_fileno(stderr), _O_BINARY);
 }
 
-// The runtime refuses to open a directory.
-int os_open_input(const char* name) { return _open(name, _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+int os_open_input(const char* name, std::string& why) {
+    if (is_directory(name)) {
+        why = reason(EISDIR);
+        return -1;
+    }
+    const int fd = _open(name, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (fd < 0) why = reason(errno);
+    return fd;
+}
 
-int os_open_output(const char* name) {
-    return _open(name, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+int os_open_output(const char* name, std::string& why) {
+    const int fd = _open(name, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (fd < 0) why = reason(errno);
+    return fd;
+}
+
+int os_create_new(const char* name, bool& exists, std::string& why) {
+    const int fd =
+        _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    exists = fd < 0 && errno == EEXIST;
+    if (fd < 0) why = reason(errno);
+    return fd;
+}
+
+// Windows keeps no Unix permissions to carry over; an open file cannot be
+// renamed, so it is closed first.
+bool os_replace(int fd, const std::string& from, const std::string& to, std::string& why) {
+    if (os_close(fd, why) != 0) return false;
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    why = GetLastError() == ERROR_ACCESS_DENIED ? reason(EACCES) : "cannot replace the file";
+    return false;
+}
+
+bool os_regular_or_absent(const std::string& name) {
+    struct _stat64 st {};
+    if (_stat64(name.c_str(), &st) != 0) return errno == ENOENT;
+    return (st.st_mode & _S_IFMT) == _S_IFREG;
 }
 
 std::uint64_t os_regular_size(int fd) {
@@ -44,11 +85,23 @@ std::uint64_t os_regular_size(int fd) {
     return 0;
 }
 
-std::int64_t os_read(int fd, void* data, std::size_t n) { return _read(fd, data, chunk(n)); }
+std::int64_t os_read(int fd, void* data, std::size_t n, std::string& why) {
+    const int r = _read(fd, data, chunk(n));
+    if (r < 0) why = reason(errno);
+    return r;
+}
 
-std::int64_t os_write(int fd, const void* data, std::size_t n) { return _write(fd, data, chunk(n)); }
+std::int64_t os_write(int fd, const void* data, std::size_t n, std::string& why) {
+    const int w = _write(fd, data, chunk(n));
+    if (w < 0) why = reason(errno);
+    return w;
+}
 
-int os_close(int fd) { return _close(fd); }
+int os_close(int fd, std::string& why) {
+    if (_close(fd) == 0) return 0;
+    why = reason(errno);
+    return -1;
+}
 
 void os_remove(const char* name) { _unlink(name); }
 
@@ -66,6 +119,17 @@ bool os_same_file(const std::string& a, const std::string& b) {
     }
     return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
            info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
+bool os_stderr_is_terminal() { return _isatty(_fileno(stderr)) != 0; }
+
+int os_terminal_columns() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) {
+        const int w = info.srWindow.Right - info.srWindow.Left + 1;
+        if (w >= 20) return w;
+    }
+    return 80;
 }
 
 }  // namespace qvtool

@@ -1,0 +1,220 @@
+// What needs the POSIX system: inputs of any size through pipes and FIFOs in
+// little memory, the progress line on a terminal only, names that hold
+// characters Windows forbids, and the bash completion.
+#include "tools/cli.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+using namespace qvcli;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// In a child: becomes the tool with `args`, in `cwd`.
+[[noreturn]] void exec_tool(const std::vector<std::string>& args, const std::string& cwd) {
+    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+    std::vector<char*> argv = {const_cast<char*>(QUELVOR_TOOL_PATH)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(QUELVOR_TOOL_PATH, argv.data());
+    ::_exit(127);
+}
+
+struct Peak {
+    int status = -1;
+    long max_rss_kib = 0;
+};
+
+// Runs the tool with `args` and `bytes` bytes written to its standard input
+// through a pipe, and its standard output thrown away; the peak memory the
+// child used.
+Peak run_fed(const std::vector<std::string>& args, std::uint64_t bytes, const std::string& cwd) {
+    int in[2];
+    if (::pipe(in) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in[0], 0);
+        ::close(in[0]);
+        ::close(in[1]);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        exec_tool(args, cwd);
+    }
+    ::close(in[0]);
+    // Text that every command here accepts: hex digits are Base64 too.
+    std::vector<char> block(1 << 20, 'a');
+    for (std::size_t i = 0; i < block.size(); i += 77) block[i] = '\n';
+    ::signal(SIGPIPE, SIG_IGN);
+    for (std::uint64_t left = bytes; left > 0;) {
+        const std::size_t n = left < block.size() ? static_cast<std::size_t>(left) : block.size();
+        const ssize_t w = ::write(in[1], block.data(), n);
+        if (w <= 0) break;
+        left -= static_cast<std::uint64_t>(w);
+    }
+    ::close(in[1]);
+    int ws = 0;
+    rusage ru{};
+    ::wait4(pid, &ws, 0, &ru);
+    return {WIFEXITED(ws) ? WEXITSTATUS(ws) : 128, ru.ru_maxrss};
+}
+
+// However much comes through a pipe, the tool holds a few pieces of it: the
+// memory a command uses for 1 GiB (hash) or 64 MiB is what it uses for 1 MiB,
+// give or take a few MiB.
+TEST_F(Cli, StreamsOfAnySizeTakeLittleMemory) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizers' own bookkeeping grows with the work";
+    const std::string k16(32, '0');
+    const struct {
+        std::vector<std::string> args;
+        std::uint64_t bytes;
+    } kCases[] = {
+        {{"hash"}, std::uint64_t{1} << 30},
+        {{"hash", "-a", "sha512"}, 64u << 20},
+        {{"hmac", "-a", "sha384", "-k", "00"}, 64u << 20},
+        {{"mac", "-a", "cmac-aes128", "-k", k16}, 64u << 20},
+        {{"crc"}, 64u << 20},
+        {{"hex"}, 64u << 20},
+        {{"unhex"}, 64u << 20},
+        {{"b64"}, 64u << 20},
+        {{"unb64"}, 64u << 20},
+        {{"enc", "-a", "aes128", "-m", "cbc", "-k", k16, "-i", k16, "-", "-"}, 64u << 20},
+        {{"dec", "-a", "aes128", "-m", "ctr", "-k", k16, "-i", k16, "-", "-"}, 64u << 20},
+    };
+    for (const auto& c : kCases) {
+        const Peak small = run_fed(c.args, 1 << 20, dir.path());
+        const Peak large = run_fed(c.args, c.bytes, dir.path());
+        EXPECT_EQ(small.status, 0) << c.args[0];
+        EXPECT_EQ(large.status, 0) << c.args[0];
+        EXPECT_LT(large.max_rss_kib, small.max_rss_kib + 8 * 1024)
+            << c.args[0] << ": " << small.max_rss_kib << " KiB for 1 MiB, " << large.max_rss_kib << " KiB for "
+            << (c.bytes >> 20) << " MiB";
+    }
+}
+
+// A FIFO is read as it comes, by name, as a regular file would be.
+TEST_F(Cli, NamedFifoIsAnInput) {
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::fflush(nullptr);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        const std::string data = "abc";
+        const ssize_t w = ::write(fd, data.data(), data.size());
+        ::_exit(w == 3 ? 0 : 1);
+    }
+    const Result r = run({"hash", "fifo"});
+    int ws = 0;
+    ::waitpid(writer, &ws, 0);
+    EXPECT_EQ(r.out, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  fifo\n");
+}
+
+// Runs the tool on a terminal: its standard error (and output) is the pty.
+std::string run_on_terminal(const std::vector<std::string>& args, const std::string& cwd) {
+    int master = -1;
+    std::fflush(nullptr);
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) exec_tool(args, cwd);
+    std::string seen;
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 10000) <= 0) break;
+        char buf[4096];
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        seen.append(buf, static_cast<std::size_t>(n));
+    }
+    int ws = 0;
+    ::waitpid(pid, &ws, 0);
+    ::close(master);
+    return seen;
+}
+
+// Long work shows its progress on a terminal, and only there.
+TEST_F(Cli, ProgressOnATerminalOnly) {
+    {
+        std::ofstream big(dir.file("big"), std::ios::binary);
+        const std::string mib(1 << 20, 'x');
+        for (int i = 0; i < 64; ++i) big << mib;
+    }
+    const std::string seen = run_on_terminal({"hash", "-a", "md2", "big"}, dir.path());
+    EXPECT_NE(seen.find("quelvor hash: big  "), std::string::npos) << seen;
+    EXPECT_NE(seen.find(" of 64 MiB  "), std::string::npos) << seen;
+    EXPECT_NE(seen.find("  big\r\n"), std::string::npos) << "the digest line follows: " << seen;
+    // The same command with standard error in a file shows none.
+    const Result r = run({"hash", "-a", "md2", "big"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    // Nor does short work.
+    write("small", "abc");
+    EXPECT_EQ(run_on_terminal({"hash", "small"}, dir.path()).find("quelvor hash:"), std::string::npos);
+}
+
+// Names that hold a backslash, a newline or a carriage return are escaped as
+// sha256sum does, and --check reads them back.
+TEST_F(Cli, HashEscapesNames) {
+    const std::string empty = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+    const struct {
+        const char* name;
+        const char* escaped;
+    } kNames[] = {{"back\\slash", "back\\\\slash"}, {"new\nline", "new\\nline"}, {"carriage\rreturn", "carriage\\rreturn"}};
+    for (const auto& c : kNames) {
+        write(c.name, "");
+        const Result r = run({"hash", c.name});
+        EXPECT_EQ(r.out, "\\" + empty + "  " + c.escaped + "\n") << c.name;
+        EXPECT_EQ(run({"hash", "--tag", c.name}).out, std::string("\\SHA256 (") + c.escaped + ") = " + empty + "\n");
+        write("sums", r.out);
+        EXPECT_EQ(run({"hash", "-c", "sums"}).status, 0) << c.name;
+    }
+}
+
+// The completion script, loaded into bash, completes what the tool takes.
+TEST_F(Cli, BashCompletion) {
+    const Result script = run({"completion"});
+    ASSERT_EQ(script.status, 0);
+    write("quelvor.bash", script.out);
+    write("notes.txt", "");
+    auto complete = [&](const std::string& line) {
+        write("probe.sh",
+              "source ./quelvor.bash\n"
+              "COMP_WORDS=(" + line + ")\n"
+              "COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 ))\n"
+              "_quelvor\n"
+              "printf '%s\\n' \"${COMPREPLY[@]}\" | sort | tr '\\n' ' '\n");
+        const std::string out = dir.file(".out"), err = dir.file(".err");
+        qvtest::run_program("/bin/bash", {"probe.sh"}, dir.path(), dir.write(".in", ""), out, err);
+        return qvtest::read_file(out);
+    };
+    EXPECT_EQ(complete("quelvor ha"), "hash ");
+    EXPECT_EQ(complete("quelvor h"), "hash help hex hmac ");
+    EXPECT_EQ(complete("quelvor hash -a sha3"), "sha384 ");
+    EXPECT_EQ(complete("quelvor mac -a cmac"), "cmac-aes128 cmac-aes192 cmac-aes256 cmac-tdea ");
+    EXPECT_EQ(complete("quelvor enc -m c"), "cbc cfb ctr ");
+    EXPECT_EQ(complete("quelvor enc --algorithm b"), "blowfish ");
+    EXPECT_EQ(complete("quelvor enc --key"), "--key --key-file --key-text ");
+    EXPECT_EQ(complete("quelvor hmac -K no"), "notes.txt ");
+    EXPECT_EQ(complete("quelvor key t"), "tdea ");
+    EXPECT_EQ(complete("quelvor help de"), "dec deflate demo deskey ");
+    // Every algorithm the completion offers for hash is one hash takes.
+    for (const char* alg : {"sha1", "sha224", "sha256", "sha384", "sha512", "md5", "md2", "rmd160"})
+        EXPECT_EQ(run({"hash", "-a", alg}, "").status, 0) << alg;
+}
+
+}  // namespace
