@@ -1,6 +1,7 @@
 # Programs as users write them, built against the shared library and run:
-#   docs.<page>_<n>   every C block of docs/<page>.md that is a whole program
-#                     (it has a main), extracted at configure time
+#   docs.<page>_<n>   every C block of docs/<page>.md (and of README.md) that
+#                     is a whole program (it has a main), extracted at
+#                     configure time
 #   examples.<name>   the programs in examples/, with the arguments below
 # Each runs in a directory of its own, where it may write files.
 set(user_programs_dir ${PROJECT_BINARY_DIR}/user-programs)
@@ -18,10 +19,12 @@ function(quelvor_user_program target source)
 endfunction()
 
 file(GLOB doc_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
+list(APPEND doc_pages ${PROJECT_SOURCE_DIR}/README.md)
 foreach(page ${doc_pages})
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page})
   get_filename_component(page_name ${page} NAME_WE)
   string(REPLACE "-" "_" page_name ${page_name})
+  string(TOLOWER ${page_name} page_name)
   file(READ ${page} text)
   set(n 0)
   while(TRUE)

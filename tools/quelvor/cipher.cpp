@@ -201,10 +201,10 @@ const char kDetails[] =
 
 }  // namespace
 
-extern const Command enc_command{"enc", "", "-a CIPHER -m MODE KEY-OPTION [-i HEXIV] IN OUT",
+extern const Command enc_command{"enc", "-a CIPHER -m MODE KEY-OPTION [-i HEXIV] IN OUT",
                                  "Encrypts IN into OUT with a block cipher.", kDetails, run_enc, kOpts};
 
-extern const Command dec_command{"dec", "", "-a CIPHER -m MODE KEY-OPTION [-i HEXIV] IN OUT",
+extern const Command dec_command{"dec", "-a CIPHER -m MODE KEY-OPTION [-i HEXIV] IN OUT",
                                  "Decrypts IN into OUT, as enc made it.", kDetails, run_dec, kOpts};
 
 }  // namespace qvtool

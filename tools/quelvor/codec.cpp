@@ -215,24 +215,24 @@ int run_b64(const Command& self, const Args& args) {
 
 }  // namespace
 
-extern const Command hex_command{"hex", "", "[-w COLS] [FILE]",
+extern const Command hex_command{"hex", "[-w COLS] [FILE]",
                                  "Writes the bytes of FILE (or standard input) as upper-case hex.",
                                  "One line unless -w breaks it.\n", run_hex, kHexOpts};
 
 extern const Command unhex_command{
-    "unhex", "", "[FILE]", "Writes the bytes that the hex text in FILE (or standard input) encodes.",
+    "unhex", "[FILE]", "Writes the bytes that the hex text in FILE (or standard input) encodes.",
     "Both cases are read; spaces, line breaks, colons and any other characters that\n"
     "are not hex digits are skipped. An odd number of digits is an error.\n",
     run_unhex};
 
 extern const Command b64_command{
-    "b64", "", "[-w COLS] [-d [-i]] [FILE]", "Writes the bytes of FILE (or standard input) as Base64.",
+    "b64", "[-w COLS] [-d [-i]] [FILE]", "Writes the bytes of FILE (or standard input) as Base64.",
     "The standard alphabet with \"=\" padding, in lines of 76 characters, as base64\n"
     "writes it; -d decodes, as unb64 does.\n",
     run_b64, kB64Opts};
 
 extern const Command unb64_command{
-    "unb64", "", "[-i] [FILE]", "Writes the bytes that the Base64 text in FILE (or standard input) encodes.",
+    "unb64", "[-i] [FILE]", "Writes the bytes that the Base64 text in FILE (or standard input) encodes.",
     "Line breaks are skipped; any other character outside the alphabet is an error\n"
     "unless -i skips it. The \"=\" padding of the last group may be left out.\n",
     run_unb64, kUnb64Opts};

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <deque>
 
 namespace qvtool {
 
@@ -50,33 +49,6 @@ struct ArgWord {
     ArgWord& operator=(const ArgWord&) = delete;
 };
 
-// The options of the older getopt-style string, as a table.
-std::vector<Opt> legacy_table(const char* options) {
-    std::vector<Opt> table;
-    const char* bar = std::strchr(options, '|');
-    const std::size_t n = bar ? static_cast<std::size_t>(bar - options) : std::strlen(options);
-    for (std::size_t i = 0; i < n; ++i) {
-        const bool value = i + 1 < n && options[i + 1] == ':';
-        table.push_back({options[i], nullptr, value ? "VALUE" : nullptr, ""});
-        if (value) ++i;
-    }
-    // "name=letter" pairs name long flags.
-    static std::deque<std::string> names;  // the table points into them; a deque never moves them
-    for (const char* p = bar ? bar + 1 : nullptr; p && *p;) {
-        const char* end = std::strchr(p, ',');
-        const std::string pair(p, end ? static_cast<std::size_t>(end - p) : std::strlen(p));
-        p = end ? end + 1 : nullptr;
-        const std::size_t eq = pair.find('=');
-        if (eq == std::string::npos || eq + 2 != pair.size()) continue;
-        for (Opt& o : table)
-            if (o.letter == pair[eq + 1]) {
-                names.push_back(pair.substr(0, eq));
-                o.name = names.back().c_str();
-            }
-    }
-    return table;
-}
-
 }  // namespace
 
 std::string option_name(const Opt& o) {
@@ -95,8 +67,7 @@ std::string option_label(const Opt& o) {
 bool parse_args(const Command& cmd, int argc, char** argv, int first, Args& out, bool& help,
                 std::string& problem) {
     help = false;
-    const std::vector<Opt> legacy = cmd.opts.empty() ? legacy_table(cmd.options) : std::vector<Opt>{};
-    const std::span<const Opt> table = cmd.opts.empty() ? std::span<const Opt>(legacy) : cmd.opts;
+    const std::span<const Opt> table = cmd.opts;
     auto add = [&](const Opt& o, std::string value) {
         out.options.push_back({o.letter, o.name ? o.name : "", std::move(value)});
     };

@@ -80,7 +80,7 @@ int run_completion(const Command& self, const Args& args) {
 }  // namespace
 
 extern const Command completion_command{
-    "completion", "", "[bash]", "Writes the bash completion script for quelvor.",
+    "completion", "[bash]", "Writes the bash completion script for quelvor.",
     "Completes the commands, their options, the algorithm, cipher and mode names and\n"
     "file names. Installed packages load it by themselves; in a shell of your own:\n"
     "  source <(quelvor completion)\n",

@@ -106,10 +106,10 @@ const char kInflateDetails[] =
 
 }  // namespace
 
-extern const Command deflate_command{"deflate", "", "[--sized] IN OUT", "Compresses IN into OUT as a zlib stream.",
+extern const Command deflate_command{"deflate", "[--sized] IN OUT", "Compresses IN into OUT as a zlib stream.",
                                      kDeflateDetails, run_deflate, kDeflateOpts};
 
-extern const Command inflate_command{"inflate", "", "IN OUT", "Decompresses the zlib stream IN into OUT.",
+extern const Command inflate_command{"inflate", "IN OUT", "Decompresses the zlib stream IN into OUT.",
                                      kInflateDetails, run_inflate};
 
 }  // namespace qvtool

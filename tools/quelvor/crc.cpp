@@ -39,7 +39,7 @@ int run_crc(const Command& self, const Args& args) {
 }  // namespace
 
 extern const Command crc_command{
-    "crc", "", "[FILE...]", "Prints the CRC-32 of each FILE (or of standard input).",
+    "crc", "[FILE...]", "Prints the CRC-32 of each FILE (or of standard input).",
     "One line per file: the CRC as 8 lower-case hex digits, two spaces, the name.\n"
     "The CRC is that of ISO 3309 and zlib (\"123456789\" gives cbf43926). A file\n"
     "that cannot be read, a directory included, is an error.\n",

@@ -183,7 +183,7 @@ int run_demo(const Command& self, const Args& args) {
 }  // namespace
 
 extern const Command demo_command{
-    "demo", "", "", "Shows the library at work on built-in samples, a line a step.",
+    "demo", "", "Shows the library at work on built-in samples, a line a step.",
     "Runs the library's self-tests, hashes a sample (SHA-256), encrypts and\n"
     "decrypts a file with AES-256 in CBC mode and with AES-256-GCM (in a temporary\n"
     "directory, removed afterwards), wraps a key, derives a key with PBKDF2 and runs\n"

@@ -61,7 +61,7 @@ int run_deskey(const Command& self, const Args& args) {
 }  // namespace
 
 extern const Command deskey_command{
-    "deskey", "", "check HEXKEY...|-",
+    "deskey", "check HEXKEY...|-",
     "Checks DES keys for the weak and semi-weak keys.",
     "Each HEXKEY is one, two or three DES keys as 16, 32 or 48 hex digits (Triple\n"
     "DES keys are checked part by part); \"-\" reads one key a line from standard\n"

@@ -75,11 +75,11 @@ const char kDetails[] =
 
 }  // namespace
 
-extern const Command gcm_enc_command{"gcm-enc", "", "KEY-OPTION -i HEXIV [-A AADFILE] IN OUT",
+extern const Command gcm_enc_command{"gcm-enc", "KEY-OPTION -i HEXIV [-A AADFILE] IN OUT",
                                      "Encrypts and authenticates IN into OUT with AES-GCM.", kDetails, run_gcm_enc,
                                      kOpts};
 
-extern const Command gcm_dec_command{"gcm-dec", "", "KEY-OPTION -i HEXIV [-A AADFILE] IN OUT",
+extern const Command gcm_dec_command{"gcm-dec", "KEY-OPTION -i HEXIV [-A AADFILE] IN OUT",
                                      "Checks and decrypts IN, as gcm-enc made it, into OUT.", kDetails, run_gcm_dec,
                                      kOpts};
 

@@ -284,7 +284,7 @@ int run_hash(const Command& self, const Args& args) {
 }  // namespace
 
 extern const Command hash_command{
-    "hash", "", "[OPTIONS] [FILE...]", "Prints or checks the message digest of each FILE (or of standard input).",
+    "hash", "[OPTIONS] [FILE...]", "Prints or checks the message digest of each FILE (or of standard input).",
     "One line per file: the digest in lower-case hex, two spaces, the name (\"-\" for\n"
     "standard input), as sha256sum writes them. A name holding a backslash, a newline\n"
     "or a carriage return is written with \\\\, \\n and \\r and its line starts with a\n"

@@ -55,11 +55,11 @@ int run_error(const Command& self, const Args& args) {
 }  // namespace
 
 extern const Command version_command{
-    "version", "", "", "Prints the version of the tool and of the library it runs with.",
+    "version", "", "Prints the version of the tool and of the library it runs with.",
     "Also the library's build time, the file it was loaded from and its platform.\n", run_version};
 
 extern const Command error_command{
-    "error", "", "CODE", "Prints the library's text for an error code.",
+    "error", "CODE", "Prints the library's text for an error code.",
     "CODE is decimal or 0x hexadecimal; a negative code means the same as its\n"
     "magnitude, as the library's functions return them. A code the library has\n"
     "no text for is reported and the exit status is 1.\n",

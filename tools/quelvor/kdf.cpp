@@ -92,7 +92,7 @@ int run_kdf(const Command& self, const Args& args) {
 }  // namespace
 
 extern const Command kdf_command{
-    "kdf", "", "[-a ALG] -p PASSWORD|-P FILE -s HEXSALT|-S FILE|--salt-text TEXT -c COUNT -n BYTES",
+    "kdf", "[-a ALG] -p PASSWORD|-P FILE -s HEXSALT|-S FILE|--salt-text TEXT -c COUNT -n BYTES",
     "Derives a key from a password with PBKDF2 and prints it in upper-case hex.",
     "Use a random salt of 16 bytes or more for each password, and as many iterations\n"
     "as you can afford; the salt, the count and the algorithm are needed again to\n"

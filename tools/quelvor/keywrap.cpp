@@ -99,10 +99,10 @@ const char kDetails[] =
 
 }  // namespace
 
-extern const Command wrap_command{"wrap", "", "-a ALG KEY-OPTION [HEXDATA]",
+extern const Command wrap_command{"wrap", "-a ALG KEY-OPTION [HEXDATA]",
                                   "Wraps the key HEXDATA under the key-encryption key.", kDetails, run_wrap, kOpts};
 
-extern const Command unwrap_command{"unwrap", "", "-a ALG KEY-OPTION [HEXDATA]",
+extern const Command unwrap_command{"unwrap", "-a ALG KEY-OPTION [HEXDATA]",
                                     "Unwraps the wrapped key HEXDATA and checks its integrity.", kDetails, run_unwrap,
                                     kOpts};
 

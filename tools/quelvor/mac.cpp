@@ -110,11 +110,11 @@ const char kDetails[] =
 
 }  // namespace
 
-extern const Command hmac_command{"hmac", "", "[-a ALG] KEY-OPTION [FILE...]",
+extern const Command hmac_command{"hmac", "[-a ALG] KEY-OPTION [FILE...]",
                                   "Prints the HMAC of each FILE (or of standard input) under the key.", kDetails,
                                   run_hmac, kHmacOpts};
 
-extern const Command mac_command{"mac", "", "-a ALG KEY-OPTION [FILE...]",
+extern const Command mac_command{"mac", "-a ALG KEY-OPTION [FILE...]",
                                  "Prints the CMAC or HMAC of each FILE (or of standard input) under the key.",
                                  kDetails, run_mac, kMacOpts};
 

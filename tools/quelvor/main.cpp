@@ -62,7 +62,7 @@ const Command* find_command(const std::string& name) {
     return nullptr;
 }
 
-extern const Command help_command{"help", "", "[COMMAND]", "Describes the tool, or one COMMAND.", "", run_help};
+extern const Command help_command{"help", "[COMMAND]", "Describes the tool, or one COMMAND.", "", run_help};
 
 int tool_main(int argc, char** argv) {
     if (argc < 2) {

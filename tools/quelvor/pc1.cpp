@@ -53,7 +53,7 @@ int run_pc1(const Command& self, const Args& args) {
 }  // namespace
 
 extern const Command pc1_command{
-    "pc1", "", "KEY-OPTION IN OUT", "Encrypts or decrypts IN into OUT with the PC1 stream cipher (RC4).",
+    "pc1", "KEY-OPTION IN OUT", "Encrypts or decrypts IN into OUT with the PC1 stream cipher (RC4).",
     "The same command decrypts what it encrypted. Every run starts the keystream\n"
     "afresh from the key, so never use one key for two different files. Keys of 1\n"
     "to 256 bytes count (longer keys are accepted; only their first 256 bytes are\n"

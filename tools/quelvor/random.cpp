@@ -104,18 +104,18 @@ int run_rngtest(const Command& self, const Args& args) {
 }  // namespace
 
 extern const Command rand_command{
-    "rand", "", "-n BYTES [--hex] [--prompt [--console]]", "Writes random bytes from the library's generator.", "",
+    "rand", "-n BYTES [--hex] [--prompt [--console]]", "Writes random bytes from the library's generator.", "",
     run_rand, kRandOpts};
 
 extern const Command key_command{
-    "key", "", "des|tdea [--hex]", "Writes a random DES (8 bytes) or Triple DES (24 bytes) key.",
+    "key", "des|tdea [--hex]", "Writes a random DES (8 bytes) or Triple DES (24 bytes) key.",
     "The key has odd parity and none of its 8-byte parts is a weak or semi-weak key.\n", run_key, kKeyOpts};
 
 extern const Command number_command{
-    "number", "", "LOW HIGH", "Prints a random number from LOW to HIGH, both included.", "", run_number};
+    "number", "LOW HIGH", "Prints a random number from LOW to HIGH, both included.", "", run_number};
 
 extern const Command seed_command{
-    "seed", "", "make|update FILE [--console]",
+    "seed", "make|update FILE [--console]",
     "Makes a seed file, or reseeds the generator from one and rewrites it.",
     "A seed file holds 64 bytes of generator output and is readable by its owner only.\n"
     "'make' asks you to type at random first (on the terminal, or with --console\n"
@@ -123,7 +123,7 @@ extern const Command seed_command{
     run_seed, kSeedOpts};
 
 extern const Command rngtest_command{
-    "rngtest", "", "[REPORT]",
+    "rngtest", "[REPORT]",
     "Tests the generator with the FIPS 140-2 statistical tests (exit status 1 when it fails).",
     "With REPORT, writes the results and the 20000-bit sample to that file.\n", run_rngtest};
 

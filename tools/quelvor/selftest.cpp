@@ -31,7 +31,7 @@ int run_selftest(const Command& self, const Args& args) {
 }  // namespace
 
 extern const Command selftest_command{
-    "selftest", "", "", "Reruns the library's power-up self-tests.",
+    "selftest", "", "Reruns the library's power-up self-tests.",
     "The integrity test of the library's code, the seventeen known-answer tests\n"
     "and the random generator's health check, as the library runs them when it\n"
     "loads. Prints a line for each when all pass; exit status 1 when any fails\n"

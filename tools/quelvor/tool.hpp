@@ -54,12 +54,10 @@ struct Opt {
     const char* choices = nullptr;
 };
 
-// One subcommand. `options` is the older way to name options, a getopt string
-// ("a:tk:", after a '|' "name=letter" pairs for long flags), used only when
-// `opts` is empty. -h and --help are always understood.
+// One subcommand and its options (none when `opts` is empty). -h and --help
+// are always understood.
 struct Command {
     const char* name;
-    const char* options;
     const char* synopsis;  // the arguments after the name, for the usage line
     const char* summary;   // one line for the tool's own help
     const char* details;   // the rest of the subcommand's help, may be empty

@@ -26,7 +26,7 @@ int run_wipe(const Command& self, const Args& args) {
 }  // namespace
 
 extern const Command wipe_command{
-    "wipe", "", "FILE...", "Overwrites each FILE several times and deletes it.",
+    "wipe", "FILE...", "Overwrites each FILE several times and deletes it.",
     "The contents are overwritten in place (zeros, ones, two bit patterns, random\n"
     "bytes twice, checked, then zeros) and the file is removed. Only regular files\n"
     "are wiped; a symbolic link is followed and removed. A file that cannot be\n"
