@@ -201,9 +201,13 @@ namespace quelvor::platform {
 int fd_open_rw(const char* name);
 int fd_create_rw(const char* name);
 // Locks bytes 0..n-1 for this descriptor alone, against other processes and
-// other threads of this one; waits up to ten seconds (ten one-second attempts).
+// other threads of this one; waits up to ten seconds for another holder to let go.
 bool fd_lock(int fd, std::uint32_t n);
 void fd_unlock(int fd, std::uint32_t n);
+// One attempt at that lock, without waiting (each platform's own; fd_lock
+// repeats it).
+enum class LockAttempt { taken, busy, failed };
+LockAttempt fd_try_lock(int fd, std::uint32_t n);
 bool fd_truncate(int fd);
 bool fd_rewind(int fd);
 // Whole transfers where possible; the bytes moved, or -1.

@@ -399,9 +399,12 @@ TEST(AesFamilies, OutputNamingTheInputIsRefused) {
     const Bytes k(32, 5), iv(16, 6);
     const std::string in = dir.write("in", std::string(5000, 'q'));
     fs::create_hard_link(in, dir.file("hard"));
-    fs::create_symlink(in, dir.file("soft"));
     fs::create_directory(dir.file("d"));
-    for (const std::string& out : {in, dir.file("hard"), dir.file("soft"), dir.file("d/../in")}) {
+    std::vector<std::string> outs = {in, dir.file("hard"), dir.file("d/../in")};
+    // A symbolic link where the system lets us make one (Windows asks for a
+    // privilege or its developer mode; Wine makes none).
+    if (qvtest::symbolic_link(in, dir.file("soft"))) outs.push_back(dir.file("soft"));
+    for (const std::string& out : outs) {
         for (uint32_t encrypt : {1u, 0u}) {
             EXPECT_EQ(AES256_File(out.c_str(), in.c_str(), k.data(), encrypt, "CBC", iv.data()), BAD_PARAM_ERROR) << out;
             EXPECT_EQ(AES256_FileHex(out.c_str(), in.c_str(), qvtest::to_hex(k).c_str(), encrypt, "CTR",

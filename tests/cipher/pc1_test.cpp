@@ -215,8 +215,10 @@ TEST(Pc1File, RefusesToWriteOverItsInput) {
     const std::string plain = noise(100);
     const std::string in = dir.write("in", plain);
     fs::create_hard_link(in, dir.file("hard"));
-    fs::create_symlink(in, dir.file("soft"));
-    for (const std::string& out : {in, dir.file("hard"), dir.file("soft"), dir.path() + "/./in"}) {
+    std::vector<std::string> outs = {in, dir.file("hard"), dir.path() + "/./in"};
+    // A symbolic link where the system lets us make one (not under Wine).
+    if (qvtest::symbolic_link(in, dir.file("soft"))) outs.push_back(dir.file("soft"));
+    for (const std::string& out : outs) {
         EXPECT_EQ(PC1_File(out.c_str(), in.c_str(), kFileKey, 5), BAD_PARAM_ERROR) << out;
         EXPECT_EQ(qvtest::read_file(in), plain) << out;
     }

@@ -305,8 +305,11 @@ TEST_F(AesVariableFile, ArgumentErrors) {
     const std::string kh = qvtest::to_hex(key), ivh = qvtest::to_hex(iv);
     dir.write("in", "data");
     dir.write("enc", "old");
-    fs::create_symlink(in, dir.file("link"));
+    // A symbolic link where the system lets us make one, else a second name.
     const std::string link = dir.file("link");
+    if (!qvtest::symbolic_link(in, link)) {
+        ASSERT_TRUE(qvtest::hard_link(in, link));
+    }
     struct Row {
         const char* what;
         std::function<int32_t()> call;

@@ -97,6 +97,9 @@ TEST(Registry, FullRegistryLeavesNewBlocksUnregistered) {
 TEST(RegistryDeathTest, ReleaseAllEmptiesTheRegistry) {
     EXPECT_EXIT(
         {
+            // The child's own block: a child that starts as a new program
+            // (rather than as a copy of this one) has none before its first call.
+            (void)quelvor::thread_block_get();
             for (int i = 0; i < 3; ++i)
                 quelvor::registry_add(static_cast<quelvor::ThreadBlock*>(std::calloc(1, sizeof(quelvor::ThreadBlock))));
             const bool before = quelvor::registry_count() >= 4;  // ours and the three

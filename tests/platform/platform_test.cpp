@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "support/os.hpp"
 #include "support/vec_file.hpp"
 
 namespace {
@@ -103,10 +104,8 @@ TEST(SameFile, NamesOfOneFileThroughLinks) {
         {dir.file("missing"), dir.file("missing"), false},
     };
     // Symbolic links where the system lets us make one (Windows asks for a
-    // privilege, and Wine has none).
-    std::error_code ec;
-    fs::create_symlink(a, dir.file("soft"), ec);
-    if (!ec) cases.push_back({dir.file("soft"), a, true});
+    // privilege or its developer mode, and Wine makes none).
+    if (qvtest::symbolic_link(a, dir.file("soft"))) cases.push_back({dir.file("soft"), a, true});
     for (const auto& c : cases) EXPECT_EQ(pf::same_file(c.x.c_str(), c.y.c_str()), c.same) << c.x << " / " << c.y;
     EXPECT_FALSE(pf::same_file(nullptr, a.c_str()));
 }

@@ -17,6 +17,10 @@ bool path_exists(const std::string& path);
 // Gives the file `from` a second name `to`; false when the file system cannot.
 bool hard_link(const std::string& from, const std::string& to);
 
+// Makes `link` a symbolic link to `target`; false where the system does not
+// let this process make one (the caller leaves that case out then).
+bool symbolic_link(const std::string& target, const std::string& link);
+
 // A file that opens for reading but whose reads fail; empty when the platform
 // offers none (the caller skips its test then).
 std::string unreadable_file();

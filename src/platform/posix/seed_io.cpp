@@ -27,30 +27,15 @@ bool set_lock(int fd, short type, std::uint32_t n, bool wait_ok) {
     }
 }
 
-std::uint64_t now_ms() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
-}
-
 }  // namespace
 
 int fd_open_rw(const char* name) { return ::open(name, O_RDWR | O_CLOEXEC | O_NOCTTY); }
 
 int fd_create_rw(const char* name) { return ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600); }
 
-bool fd_lock(int fd, std::uint32_t n) {
-    // Ten attempts one second apart, each attempt polling briefly so that a
-    // lock held for a moment is taken soon after it is released.
-    const std::uint64_t deadline = now_ms() + 10 * 1000;
-    std::uint32_t pause = 1;
-    for (;;) {
-        if (set_lock(fd, F_WRLCK, n, false)) return true;
-        if (errno != EAGAIN && errno != EACCES) return false;
-        if (now_ms() >= deadline) return false;
-        sleep_ms(pause);
-        if (pause < 50) pause *= 2;
-    }
+LockAttempt fd_try_lock(int fd, std::uint32_t n) {
+    if (set_lock(fd, F_WRLCK, n, false)) return LockAttempt::taken;
+    return errno == EAGAIN || errno == EACCES ? LockAttempt::busy : LockAttempt::failed;
 }
 
 void fd_unlock(int fd, std::uint32_t n) { (void)set_lock(fd, F_UNLCK, n, true); }

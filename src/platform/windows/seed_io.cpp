@@ -1,16 +1,14 @@
 // Low-level files with byte-range locks for the seed files, through the C
-// runtime. _locking's locks belong to the open file, so they keep out other
-// threads of this process as well as other processes. The waiting is done
-// here with the runtime's single attempt (_LK_NBLCK): runtimes differ in how
-// long their own waiting form (_LK_LOCK) pauses between its ten tries.
+// runtime's descriptors and the system's locks on their handles. A lock
+// belongs to the handle it was taken on, so it keeps out other threads of this
+// process (through their own descriptors) as well as other processes.
 #include <fcntl.h>
 #include <io.h>
-#include <sys/locking.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "platform/platform.hpp"
 #include "platform/windows/win.hpp"
@@ -21,35 +19,79 @@ namespace {
 
 unsigned chunk(std::size_t n) { return static_cast<unsigned>(n < INT_MAX ? n : INT_MAX); }
 
-// _locking works from the current position: the locked range starts at 0.
-bool lock_from_start(int fd, int mode, std::uint32_t n) {
-    if (_lseeki64(fd, 0, SEEK_SET) != 0) return false;
-    return _locking(fd, mode, static_cast<long>(n)) == 0;
+HANDLE os_handle(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+// The user that the calling thread acts for, from its token (or the process's
+// when the thread impersonates no one), as a SID in `out`.
+bool current_user_sid(std::vector<std::uint8_t>& out) {
+    HANDLE token = nullptr;
+    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token) &&
+        !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<std::uint8_t> info(size);
+    const bool ok = size > 0 && GetTokenInformation(token, TokenUser, info.data(), size, &size);
+    CloseHandle(token);
+    if (!ok) return false;
+    const PSID sid = reinterpret_cast<const TOKEN_USER*>(info.data())->User.Sid;
+    out.resize(GetLengthSid(sid));
+    return CopySid(static_cast<DWORD>(out.size()), out.data(), sid) != 0;
 }
+
+// A security descriptor that grants the calling user alone full access: one
+// entry, protected from the entries the directory would pass on.
+struct OwnerOnly {
+    std::vector<std::uint8_t> sid, acl;
+    SECURITY_DESCRIPTOR sd;
+    SECURITY_ATTRIBUTES sa;
+
+    bool make() {
+        if (!current_user_sid(sid)) return false;
+        acl.resize(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + sid.size());
+        auto* list = reinterpret_cast<PACL>(acl.data());
+        if (!InitializeAcl(list, static_cast<DWORD>(acl.size()), ACL_REVISION) ||
+            !AddAccessAllowedAce(list, ACL_REVISION, FILE_ALL_ACCESS, sid.data()) ||
+            !InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION) ||
+            !SetSecurityDescriptorDacl(&sd, TRUE, list, FALSE) ||
+            !SetSecurityDescriptorControl(&sd, SE_DACL_PROTECTED, SE_DACL_PROTECTED))
+            return false;
+        sa = {sizeof sa, &sd, FALSE};  // and not inherited by child processes
+        return true;
+    }
+};
 
 }  // namespace
 
 int fd_open_rw(const char* name) { return _open(name, _O_RDWR | _O_BINARY | _O_NOINHERIT); }
 
+// Generator output: a file made here is its creator's alone, as a mode of 0600
+// makes it elsewhere. An existing file keeps its own permissions.
 int fd_create_rw(const char* name) {
-    return _open(name, _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    OwnerOnly security;
+    if (!security.make()) return -1;
+    HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &security.sa,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return -1;
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_BINARY);
+    if (fd < 0) CloseHandle(h);
+    return fd;
 }
 
-bool fd_lock(int fd, std::uint32_t n) {
-    // Ten seconds of attempts, polling briefly so that a lock held for a
-    // moment is taken soon after it is released.
-    const ULONGLONG deadline = GetTickCount64() + 10 * 1000;
-    DWORD pause = 1;
-    for (;;) {
-        if (lock_from_start(fd, _LK_NBLCK, n)) return true;
-        if (errno == EBADF || errno == EINVAL) return false;  // not a lock held elsewhere
-        if (GetTickCount64() >= deadline) return false;
-        Sleep(pause);
-        if (pause < 50) pause *= 2;
-    }
+LockAttempt fd_try_lock(int fd, std::uint32_t n) {
+    const HANDLE h = os_handle(fd);
+    if (h == INVALID_HANDLE_VALUE) return LockAttempt::failed;
+    OVERLAPPED from_start{};
+    if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, n, 0, &from_start))
+        return LockAttempt::taken;
+    return GetLastError() == ERROR_LOCK_VIOLATION ? LockAttempt::busy : LockAttempt::failed;
 }
 
-void fd_unlock(int fd, std::uint32_t n) { (void)lock_from_start(fd, _LK_UNLCK, n); }
+void fd_unlock(int fd, std::uint32_t n) {
+    const HANDLE h = os_handle(fd);
+    OVERLAPPED from_start{};
+    if (h != INVALID_HANDLE_VALUE) UnlockFileEx(h, 0, n, 0, &from_start);
+}
 
 bool fd_truncate(int fd) { return _chsize_s(fd, 0) == 0; }
 

@@ -1,19 +1,69 @@
-// A new seed file may be read and written (Windows form: it is not
-// read-only; who else may read it is the directory's access list).
+// A new seed file is its creator's alone (Windows form: an access list that
+// lets in the user who made it, and it is not read-only).
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <aclapi.h>
 
 #include <string>
+#include <vector>
 
 #include "rng/random.hpp"
 #include "support/vec_file.hpp"
 
 namespace {
 
-TEST(SeedFileWindows, NewFileIsNotReadOnly) {
+std::vector<BYTE> process_user_sid() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<BYTE> info(size);
+    const bool ok = size > 0 && GetTokenInformation(token, TokenUser, info.data(), size, &size);
+    CloseHandle(token);
+    if (!ok) return {};
+    const BYTE* sid = static_cast<const BYTE*>(reinterpret_cast<const TOKEN_USER*>(info.data())->User.Sid);
+    return std::vector<BYTE>(sid, sid + GetLengthSid(const_cast<BYTE*>(sid)));
+}
+
+// Every entry of the file's access list that allows anything names the user
+// or the system account, and the user may read and write. (Wine keeps no
+// access lists of its own: it reads them back from the Unix permissions, with
+// the system account beside the owner, and Everyone for a file others may read.)
+testing::AssertionResult only_the_user_may_use(const std::string& path) {
+    std::vector<BYTE> user = process_user_sid();
+    BYTE system_sid[SECURITY_MAX_SID_SIZE];
+    DWORD system_size = sizeof system_sid;
+    if (user.empty() || !CreateWellKnownSid(WinLocalSystemSid, nullptr, system_sid, &system_size))
+        return testing::AssertionFailure() << "no SIDs";
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                              nullptr, &sd) != ERROR_SUCCESS)
+        return testing::AssertionFailure() << "no access list read";
+    testing::AssertionResult result = testing::AssertionSuccess();
+    if (!dacl) result = testing::AssertionFailure() << "no access list: everyone may";
+    ACCESS_MASK user_rights = 0;
+    for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
+        ACE_HEADER* ace = nullptr;
+        if (!GetAce(dacl, i, reinterpret_cast<void**>(&ace)) || ace->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+        auto* allowed = reinterpret_cast<ACCESS_ALLOWED_ACE*>(ace);
+        PSID sid = &allowed->SidStart;
+        if (EqualSid(sid, user.data())) user_rights |= allowed->Mask;
+        else if (!EqualSid(sid, system_sid)) result = testing::AssertionFailure() << "entry " << i << " lets another in";
+    }
+    LocalFree(sd);
+    const ACCESS_MASK read_write = FILE_GENERIC_READ | FILE_GENERIC_WRITE;
+    if (result && (user_rights & read_write) != read_write)
+        result = testing::AssertionFailure() << "the user may not read and write";
+    return result;
+}
+
+TEST(SeedFileWindows, NewFileIsTheCreatorsAloneAndNotReadOnly) {
     qvtest::TempDir dir;
     const std::string name = dir.file("seed");
     ASSERT_EQ(quelvor::seed_file_create(name.c_str(), nullptr, 0), 0);
+    EXPECT_TRUE(only_the_user_may_use(name)) << "generator output is the owner's alone";
     const DWORD attributes = GetFileAttributesA(name.c_str());
     ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, 0u);

@@ -34,6 +34,10 @@ bool path_exists(const std::string& path) {
 
 bool hard_link(const std::string& from, const std::string& to) { return ::link(from.c_str(), to.c_str()) == 0; }
 
+bool symbolic_link(const std::string& target, const std::string& link) {
+    return ::symlink(target.c_str(), link.c_str()) == 0;
+}
+
 // Reading the process's own memory from offset 0 fails: nothing is mapped there.
 std::string unreadable_file() { return "/proc/self/mem"; }
 

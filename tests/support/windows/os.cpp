@@ -32,6 +32,14 @@ bool hard_link(const std::string& from, const std::string& to) {
     return CreateHardLinkA(to.c_str(), from.c_str(), nullptr) != 0;
 }
 
+// Making a symbolic link needs a privilege or the system's developer mode.
+// Wine accepts the call and makes nothing, so the link is looked for after.
+bool symbolic_link(const std::string& target, const std::string& link) {
+    if (!CreateSymbolicLinkA(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) return false;
+    const DWORD attributes = GetFileAttributesA(link.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 // No file opens for reading and then fails every read here.
 std::string unreadable_file() { return ""; }
 
