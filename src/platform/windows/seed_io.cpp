@@ -21,24 +21,6 @@ unsigned chunk(std::size_t n) { return static_cast<unsigned>(n < INT_MAX ? n : I
 
 HANDLE os_handle(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
-// The user that the calling thread acts for, from its token (or the process's
-// when the thread impersonates no one), as a SID in `out`.
-bool current_user_sid(std::vector<std::uint8_t>& out) {
-    HANDLE token = nullptr;
-    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token) &&
-        !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
-        return false;
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::vector<std::uint8_t> info(size);
-    const bool ok = size > 0 && GetTokenInformation(token, TokenUser, info.data(), size, &size);
-    CloseHandle(token);
-    if (!ok) return false;
-    const PSID sid = reinterpret_cast<const TOKEN_USER*>(info.data())->User.Sid;
-    out.resize(GetLengthSid(sid));
-    return CopySid(static_cast<DWORD>(out.size()), out.data(), sid) != 0;
-}
-
 // A security descriptor that grants the calling user alone full access: one
 // entry, protected from the entries the directory would pass on.
 struct OwnerOnly {
@@ -62,6 +44,22 @@ struct OwnerOnly {
 };
 
 }  // namespace
+
+bool current_user_sid(std::vector<std::uint8_t>& out) {
+    HANDLE token = nullptr;
+    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token) &&
+        !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<std::uint8_t> info(size);
+    const bool ok = size > 0 && GetTokenInformation(token, TokenUser, info.data(), size, &size);
+    CloseHandle(token);
+    if (!ok) return false;
+    const PSID sid = reinterpret_cast<const TOKEN_USER*>(info.data())->User.Sid;
+    out.resize(GetLengthSid(sid));
+    return CopySid(static_cast<DWORD>(out.size()), out.data(), sid) != 0;
+}
 
 int fd_open_rw(const char* name) { return _open(name, _O_RDWR | _O_BINARY | _O_NOINHERIT); }
 

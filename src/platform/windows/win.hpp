@@ -8,12 +8,19 @@
 #endif
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace quelvor::platform {
 
 // The module handle the loader passed at process attach; for a library linked
 // into a program, the module that holds this code.
 void module_keep(HMODULE module);
 HMODULE module_handle();
+
+// The user that the calling thread acts for, from its token (or the process's
+// when the thread impersonates no one), as a SID in `out`.
+bool current_user_sid(std::vector<std::uint8_t>& out);
 
 // The four notifications of the entry point (and of the program's thread-local
 // callbacks, in a static link); TRUE for success.

@@ -203,11 +203,51 @@ std::vector<RecordedBox> ReportRecorder::take_boxes() {
 }
 
 // ---- Report options: the registry key of the options ----
+//
+// The options key is one for the whole machine, while the test programs run
+// side by side and each sets options of its own. So while a ReportOptions
+// lives, HKEY_LOCAL_MACHINE of this process is a private key of its own
+// (RegOverridePredefKey), under which the library opens its options key by
+// the usual path. A death test's child, which runs the test again from its
+// start, sets up its own.
 
 namespace {
 
 constexpr const char kKey[] = "Software\\Harnoth\\Quelvor\\Options";
 constexpr const char* kNames[] = {"NoMessageBox", "NoErrorLog", "ErrorLogDir"};
+
+class PrivateMachineKey {
+public:
+    void enter() {
+        std::lock_guard lock(mu_);
+        if (users_++ > 0) return;
+        path_ = "Software\\Harnoth\\Quelvor tests\\" + std::to_string(GetCurrentProcessId());
+        RegDeleteTreeA(HKEY_CURRENT_USER, path_.c_str());
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
+                            nullptr) != ERROR_SUCCESS ||
+            RegOverridePredefKey(HKEY_LOCAL_MACHINE, key_) != ERROR_SUCCESS)
+            throw std::runtime_error("cannot set up a private options key");
+    }
+    void leave() {
+        std::lock_guard lock(mu_);
+        if (--users_ > 0) return;
+        RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+        RegCloseKey(key_);
+        RegDeleteTreeA(HKEY_CURRENT_USER, path_.c_str());
+        RegDeleteKeyA(HKEY_CURRENT_USER, path_.c_str());
+    }
+
+private:
+    std::mutex mu_;
+    int users_ = 0;
+    std::string path_;
+    HKEY key_ = nullptr;
+};
+
+PrivateMachineKey& private_machine_key() {
+    static PrivateMachineKey k;
+    return k;
+}
 
 struct SavedValue {
     bool present = false;
@@ -231,6 +271,7 @@ struct ReportOptions::Saved {
 };
 
 ReportOptions::ReportOptions(const ReportSettings& settings) : saved_(new Saved) {
+    private_machine_key().enter();
     HKEY key = open_key();
     for (int i = 0; i < 3; ++i) {
         SavedValue& v = saved_->values[i];
@@ -275,6 +316,7 @@ ReportOptions::~ReportOptions() {
             RegDeleteValueA(key, kNames[i]);
     }
     RegCloseKey(key);
+    private_machine_key().leave();
     delete saved_;
 }
 
