@@ -238,6 +238,26 @@ TEST(DllLoad, UnloadWithThreadsAliveThatStartedBeforeAndAfterTheLoad) {
     }
 }
 
+// With no thread-local index left the load is refused: LoadLibrary fails and
+// the process goes on (nothing is reported), and once indexes are free again
+// the DLL loads as if nothing had happened.
+TEST(DllLoad, RefusedWithoutAThreadLocalIndexAndTheProcessGoesOn) {
+    std::vector<DWORD> taken;
+    for (DWORD i; (i = TlsAlloc()) != TLS_OUT_OF_INDEXES;) taken.push_back(i);
+    ASSERT_FALSE(taken.empty());
+    HMODULE refused = LoadLibraryA(kDll);
+    for (DWORD i : taken) TlsFree(i);
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(GetModuleHandleA("quelvorlib.dll"), nullptr);
+    if (refused) FreeLibrary(refused);
+
+    HMODULE dll = LoadLibraryA(kDll);
+    ASSERT_NE(dll, nullptr) << GetLastError();
+    const Exports e = find_exports(dll);
+    if (!HasFatalFailure()) expect_used(use_library(e), "after a refused load");
+    EXPECT_TRUE(FreeLibrary(dll));
+}
+
 // exit() while threads stream digests: the process ends with the status it
 // asked for (the system stops the other threads before process detach).
 TEST(DllLoadDeathTest, ExitWhileThreadsStreamDigests) {
