@@ -1,20 +1,16 @@
-# quelvorlib.dll as Windows programs use it: the export table and the DLLs it
-# needs (read from the files with objdump), a C program linked through the
-# import library, and a test program that loads the DLL by its path (version
-# block, message table, loading and unloading with threads alive).
+# quelvorlib.dll as Windows programs use it: the DLLs it needs (read from the
+# files with objdump; exports.cmake checks the export table), a C program
+# linked through the import library, and a test program that loads the DLL by
+# its path (version block, message table, loading and unloading with threads
+# alive).
 find_program(QUELVOR_OBJDUMP NAMES ${QUELVOR_TOOL_PREFIX}objdump objdump REQUIRED)
 set(pe_dir ${CMAKE_CURRENT_SOURCE_DIR}/abi/windows)
 
-# The DLL exports exactly the header's functions, by their plain names.
-add_test(NAME abi.exports
-  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${QUELVOR_OBJDUMP} -DCHECK=exports -DFILE=$<TARGET_FILE:quelvor>
-    -DHEADER=${PROJECT_SOURCE_DIR}/include/quelvor.h -DEXPORTS_MODULE=${PROJECT_SOURCE_DIR}/cmake/exports.cmake
-    -P ${pe_dir}/check_pe.cmake)
 # The DLL needs the system's DLLs only; the tool needs them and the DLL.
 add_test(NAME abi.dependencies
-  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${QUELVOR_OBJDUMP} -DCHECK=dependencies
-    "-DFILE=$<TARGET_FILE:quelvor>|$<TARGET_FILE:quelvor_tool>" -P ${pe_dir}/check_pe.cmake)
-set_tests_properties(abi.exports abi.dependencies PROPERTIES LABELS "abi;pe")
+  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${QUELVOR_OBJDUMP}
+    "-DFILE=$<TARGET_FILE:quelvor>|$<TARGET_FILE:quelvor_tool>" -P ${pe_dir}/check_dependencies.cmake)
+set_tests_properties(abi.dependencies PROPERTIES LABELS abi)
 
 # Built beside the DLL, where the loader looks first.
 add_executable(abi_implicit_link ${pe_dir}/implicit_link.c)

@@ -1,40 +1,29 @@
 // A new seed file is its creator's alone (Windows form: an access list that
 // lets in the user who made it, and it is not read-only).
 #include <gtest/gtest.h>
-#include <windows.h>
-// After windows.h, whose types it uses.
-#include <aclapi.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/windows/win.hpp"  // and windows.h
 #include "rng/random.hpp"
 #include "support/vec_file.hpp"
+// After windows.h, whose types it uses.
+#include <aclapi.h>
 
 namespace {
-
-std::vector<BYTE> process_user_sid() {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::vector<BYTE> info(size);
-    const bool ok = size > 0 && GetTokenInformation(token, TokenUser, info.data(), size, &size);
-    CloseHandle(token);
-    if (!ok) return {};
-    const BYTE* sid = static_cast<const BYTE*>(reinterpret_cast<const TOKEN_USER*>(info.data())->User.Sid);
-    return std::vector<BYTE>(sid, sid + GetLengthSid(const_cast<BYTE*>(sid)));
-}
 
 // Every entry of the file's access list that allows anything names the user
 // or the system account, and the user may read and write. (Wine keeps no
 // access lists of its own: it reads them back from the Unix permissions, with
 // the system account beside the owner, and Everyone for a file others may read.)
 testing::AssertionResult only_the_user_may_use(const std::string& path) {
-    std::vector<BYTE> user = process_user_sid();
+    std::vector<std::uint8_t> user;
     BYTE system_sid[SECURITY_MAX_SID_SIZE];
     DWORD system_size = sizeof system_sid;
-    if (user.empty() || !CreateWellKnownSid(WinLocalSystemSid, nullptr, system_sid, &system_size))
+    if (!quelvor::platform::current_user_sid(user) ||
+        !CreateWellKnownSid(WinLocalSystemSid, nullptr, system_sid, &system_size))
         return testing::AssertionFailure() << "no SIDs";
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR sd = nullptr;
