@@ -2,6 +2,7 @@
 #include "support/os.hpp"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
@@ -87,9 +88,19 @@ int run_program(const std::string& program, const std::vector<std::string>& args
                 const std::string& in, const std::string& out, const std::string& err) {
     std::string line = quote_argument(program);
     for (const std::string& a : args) line += " " + quote_argument(a);
-    HANDLE h[3] = {open_inheritable(in, false), open_inheritable(out, true), open_inheritable(err, true)};
+    // Opened one after another, so that a failure names its file and error.
+    HANDLE h[3] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
+    const std::string* names[3] = {&in, &out, &err};
     int status = -1;
-    if (h[0] != INVALID_HANDLE_VALUE && h[1] != INVALID_HANDLE_VALUE && h[2] != INVALID_HANDLE_VALUE) {
+    bool opened = true;
+    for (int i = 0; i < 3 && opened; ++i) {
+        h[i] = open_inheritable(*names[i], i > 0);
+        if (h[i] == INVALID_HANDLE_VALUE) {
+            std::fprintf(stderr, "run_program: cannot open %s (error %lu)\n", names[i]->c_str(), GetLastError());
+            opened = false;
+        }
+    }
+    if (opened) {
         STARTUPINFOA si{};
         si.cb = sizeof si;
         si.dwFlags = STARTF_USESTDHANDLES;
@@ -97,13 +108,28 @@ int run_program(const std::string& program, const std::vector<std::string>& args
         si.hStdOutput = h[1];
         si.hStdError = h[2];
         PROCESS_INFORMATION pi{};
-        if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &si, &pi)) {
+        // Under Wine a start now and then fails with ERROR_INTERNAL_ERROR
+        // before the program runs at all (about once in a few hundred starts
+        // while other programs start processes too; any program, not only
+        // ours). Windows gives that error for no program that exists, so the
+        // start is tried again then; a program that fails to load gives
+        // another error and is not.
+        BOOL started = FALSE;
+        for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+            started = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(),
+                                     &si, &pi);
+            if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
+            if (!started) Sleep(50);
+        }
+        if (started) {
             WaitForSingleObject(pi.hProcess, INFINITE);
             DWORD code = 0;
             GetExitCodeProcess(pi.hProcess, &code);
             status = static_cast<int>(code);
             CloseHandle(pi.hThread);
             CloseHandle(pi.hProcess);
+        } else {
+            std::fprintf(stderr, "run_program: CreateProcessA failed (error %lu)\n", GetLastError());
         }
     }
     for (HANDLE x : h)
