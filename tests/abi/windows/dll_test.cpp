@@ -205,11 +205,13 @@ TEST(DllLoad, UnloadWithThreadsAliveThatStartedBeforeAndAfterTheLoad) {
             if (dll) FreeLibrary(dll);
             return;
         }
-        const Use mine = use_library(e);
+        // Before any Init of this load (each load draws its handles afresh
+        // and may draw the same ones again).
         if (round > 0) {
             EXPECT_EQ(e.sha1_add(previous_handle, "x"), INVALID_HANDLE_ERROR)
                 << "a handle of the previous load is dead in this one";
         }
+        const Use mine = use_library(e);
         previous_handle = mine.handle;
         stages.reach(1);
         std::thread t_after([&] {
