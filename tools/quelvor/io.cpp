@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 namespace qvtool {
 
@@ -49,7 +50,9 @@ Output::~Output() {
     if (committed_ || !owns_) return;
     std::string ignored;
     os_close(fd_, ignored);
-    os_remove(temp_.empty() ? name_.c_str() : temp_.c_str());
+    // Only our own temporary file goes; a FIFO, a device or a link written in
+    // place stays.
+    if (!temp_.empty()) os_remove(temp_.c_str());
 }
 
 bool Output::open() {
@@ -58,8 +61,15 @@ bool Output::open() {
         fd_ = kStdoutFd;
         return true;
     }
-    if (!os_regular_or_absent(name_)) {
-        // A FIFO, a device or a link: written where it is.
+    // A symbolic link stays: the file it names is the one replaced.
+    std::error_code ec;
+    target_ = name_;
+    if (std::filesystem::is_symlink(name_, ec)) {
+        const std::filesystem::path resolved = std::filesystem::weakly_canonical(name_, ec);
+        if (!ec) target_ = resolved.string();
+    }
+    if (!os_regular_or_absent(target_)) {
+        // A FIFO or a device: written where it is.
         fd_ = os_open_output(name_.c_str(), why_);
         owns_ = fd_ >= 0;
         return owns_;
@@ -68,7 +78,7 @@ bool Output::open() {
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned char r[6];
         RNG_NonceData(r, sizeof r);
-        temp_ = name_ + ".quelvor-" + hex_of(r, sizeof r, true);
+        temp_ = target_ + ".quelvor-" + hex_of(r, sizeof r, true);
         bool exists = false;
         fd_ = os_create_new(temp_.c_str(), exists, why_);
         if (fd_ >= 0 || !exists) break;
@@ -94,11 +104,11 @@ bool Output::write(const void* data, std::size_t n) {
 
 bool Output::commit() {
     if (owns_) {
-        const bool ok = temp_.empty() ? os_close(fd_, why_) == 0 : os_replace(fd_, temp_, name_, why_);
+        const bool ok = temp_.empty() ? os_close(fd_, why_) == 0 : os_replace(fd_, temp_, target_, why_);
         if (!ok) {
             // The descriptor is closed either way.
             owns_ = false;
-            os_remove(temp_.empty() ? name_.c_str() : temp_.c_str());
+            if (!temp_.empty()) os_remove(temp_.c_str());
             return false;
         }
     }

@@ -155,8 +155,9 @@ private:
 // An output written in pieces: standard output for "-", else a file. A file
 // is written under a temporary name beside it and takes its name only at
 // commit(), so a failed run leaves an existing file as it was and no partial
-// one. A name that is not a regular file (a FIFO, a device) is written
-// directly.
+// one; for a symbolic link, the file it names is replaced. A name that is not
+// a regular file (a FIFO, a device) is written where it is, and never
+// removed.
 class Output {
 public:
     explicit Output(std::string name) : name_(std::move(name)) {}
@@ -175,6 +176,7 @@ public:
 
 private:
     std::string name_;
+    std::string target_;  // the file replaced: the name, or the file a link names
     std::string temp_;
     int fd_ = -1;
     bool owns_ = false;

@@ -85,7 +85,8 @@ TEST_F(Cli, StreamsOfAnySizeTakeLittleMemory) {
         std::vector<std::string> args;
         std::uint64_t bytes;
     } kCases[] = {
-        {{"hash"}, std::uint64_t{1} << 30},
+        {{"hash", "-a", "md5"}, std::uint64_t{1} << 30},
+        {{"hash"}, 64u << 20},
         {{"hash", "-a", "sha512"}, 64u << 20},
         {{"hmac", "-a", "sha384", "-k", "00"}, 64u << 20},
         {{"mac", "-a", "cmac-aes128", "-k", k16}, 64u << 20},
@@ -152,14 +153,14 @@ TEST_F(Cli, ProgressOnATerminalOnly) {
     {
         std::ofstream big(dir.file("big"), std::ios::binary);
         const std::string mib(1 << 20, 'x');
-        for (int i = 0; i < 64; ++i) big << mib;
+        for (int i = 0; i < 16; ++i) big << mib;
     }
-    const std::string seen = run_on_terminal({"hash", "-a", "md2", "big"}, dir.path());
+    const std::string seen = run_on_terminal({"hash", "-a", "sha1", "big"}, dir.path());
     EXPECT_NE(seen.find("quelvor hash: big  "), std::string::npos) << seen;
-    EXPECT_NE(seen.find(" of 64 MiB  "), std::string::npos) << seen;
+    EXPECT_NE(seen.find(" of 16 MiB  "), std::string::npos) << seen;
     EXPECT_NE(seen.find("  big\r\n"), std::string::npos) << "the digest line follows: " << seen;
     // The same command with standard error in a file shows none.
-    const Result r = run({"hash", "-a", "md2", "big"});
+    const Result r = run({"hash", "-a", "sha1", "big"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     // Nor does short work.
@@ -215,6 +216,52 @@ TEST_F(Cli, BashCompletion) {
     // Every algorithm the completion offers for hash is one hash takes.
     for (const char* alg : {"sha1", "sha224", "sha256", "sha384", "sha512", "md5", "md2", "rmd160"})
         EXPECT_EQ(run({"hash", "-a", alg}, "").status, 0) << alg;
+}
+
+// An output that is a symbolic link stays a link to the file that is
+// replaced; a FIFO is written where it is and, after a failure, is still there.
+TEST_F(Cli, OutputsThroughLinksAndFifos) {
+    const std::string k(32, '0'), iv(32, '1');
+    const std::vector<std::string> cbc = {"-a", "aes128", "-m", "cbc", "-k", k, "-i", iv};
+    auto with = [&](const std::string& cmd, const std::string& in, const std::string& out) {
+        std::vector<std::string> a = {cmd};
+        a.insert(a.end(), cbc.begin(), cbc.end());
+        a.push_back(in);
+        a.push_back(out);
+        return a;
+    };
+    write("plain", "the plain text");
+    ASSERT_EQ(run(with("enc", "plain", "sealed")).status, 0);
+    std::string broken = read("sealed");
+    broken.back() ^= 0x55;
+    write("broken", broken);
+    write("target", "the old contents");
+    ASSERT_EQ(::symlink("target", dir.file("link").c_str()), 0);
+    EXPECT_EQ(run(with("dec", "broken", "link")).status, 1);
+    EXPECT_EQ(read("target"), "the old contents");
+    ASSERT_EQ(run(with("dec", "sealed", "link")).status, 0);
+    EXPECT_EQ(read("target"), "the plain text");
+    char buf[64] = {};
+    ASSERT_GT(::readlink(dir.file("link").c_str(), buf, sizeof buf - 1), 0);
+    EXPECT_STREQ(buf, "target") << "the link itself was replaced";
+
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::fflush(nullptr);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        char sink[256];
+        while (::read(fd, sink, sizeof sink) > 0) {
+        }
+        ::_exit(0);
+    }
+    EXPECT_EQ(run(with("dec", "broken", "fifo")).status, 1);
+    int ws = 0;
+    ::waitpid(reader, &ws, 0);
+    struct stat st {};
+    EXPECT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace
