@@ -4,7 +4,8 @@
 #   scripts/build.sh test     install what is missing, build, run the whole test suite
 #   scripts/build.sh package  build and make the installable package (cpack) under BUILD_DIR/packages
 #   scripts/build.sh deps     only install what is missing (for the tests and benchmarks too)
-# BUILD_DIR (default: build) and extra CMake arguments through CMAKE_ARGS.
+# BUILD_DIR (default: build) and extra CMake arguments through CMAKE_ARGS;
+# BUILD_TARGETS builds only those targets (and what they need).
 # demo and package need only the compiler, CMake, Ninja and zlib; the test-only
 # packages (GoogleTest, Google Benchmark, OpenSSL's headers, pkg-config) come
 # with test, and a build directory that never had them builds no tests.
@@ -112,7 +113,8 @@ configure_and_build() {
     fi
     # shellcheck disable=SC2086
     cmake -S "$here" -B "$build" -G Ninja "${extra[@]}" ${CMAKE_ARGS:-}
-    cmake --build "$build" -j "$(nproc)"
+    # shellcheck disable=SC2086
+    cmake --build "$build" -j "$(nproc)" ${BUILD_TARGETS:+--target $BUILD_TARGETS}
 }
 
 # Stops the Wine prefix's server at the end, whatever happened.
