@@ -213,7 +213,8 @@ int check_digests(const Command& self, const Args& args, const HashAlg& fallback
                 return;
             }
             ++proper;
-            const std::string shown = c.name.find_first_of("\n\r") != std::string::npos ? "\\" + escaped(c.name) : c.name;
+            std::string shown = c.name;
+            if (c.name.find_first_of("\n\r") != std::string::npos) shown = std::string(1, '\\').append(escaped(c.name));
             Input in(c.name);
             std::string raw;
             const bool opened = in.open();
@@ -248,7 +249,7 @@ int check_digests(const Command& self, const Args& args, const HashAlg& fallback
         }
         if (!line.empty()) check_one(line);
         std::fflush(stdout);
-        const std::string quoted = "'" + list.shown() + "'";
+        const std::string quoted = std::string(1, '\'').append(list.shown()).append(1, '\'');
         if (read_failed) {
             status = fail_input(self, list, READ_ERROR);
         } else if (proper == 0) {
