@@ -3,7 +3,8 @@
 #include "tool.hpp"
 
 #include <algorithm>
-#include <cctype>
+#include <array>
+#include <cstring>
 
 namespace qvtool {
 
@@ -21,7 +22,8 @@ const Opt kB64Opts[] = {
 const Opt kUnb64Opts[] = {kGarbageOpt};
 
 // Text to standard output, broken into lines of `cols` characters (0: none);
-// a last line end once anything was written.
+// a last line end once anything was written. The lines of one put() are
+// gathered in a buffer and written at once.
 class Wrapped {
 public:
     explicit Wrapped(std::size_t cols) : cols_(cols) {}
@@ -31,17 +33,21 @@ public:
             out_write(p, n);
             return;
         }
+        lines_.resize(n + n / cols_ + 1);
+        char* o = lines_.data();
         while (n > 0) {
             const std::size_t k = std::min(n, cols_ - column_);
-            out_write(p, k);
+            std::memcpy(o, p, k);
+            o += k;
             p += k;
             n -= k;
             column_ += k;
             if (column_ == cols_) {
-                out_write("\n", 1);
+                *o++ = '\n';
                 column_ = 0;
             }
         }
+        out_write(lines_.data(), static_cast<std::size_t>(o - lines_.data()));
     }
     void finish() {
         if (any_ && (cols_ == 0 || column_ > 0)) out_write("\n", 1);
@@ -51,6 +57,7 @@ private:
     std::size_t cols_;
     std::size_t column_ = 0;
     bool any_ = false;
+    std::vector<char> lines_;
 };
 
 // The one optional operand of the four subcommands: a file, or standard input.
@@ -82,114 +89,167 @@ int encode(const Command& self, const Args& args, bool b64) {
     int status = kExitOk;
     if (!open_input(self, args, in, status)) return status;
     Wrapped out(cols);
-    std::vector<char> text;
-    std::string carry;  // Base64: the bytes short of a whole group of three
+    std::vector<char> text(2 * kPiece + 1);
+    // Base64: the bytes short of a whole group of three, completed from the
+    // next piece; the whole groups of a piece are encoded where they lie.
+    unsigned char carry[3];
+    std::size_t held = 0;
     const int32_t rc = for_each_piece(self, in, [&](const unsigned char* p, std::size_t n) {
         if (!b64) {
-            text.resize(2 * n + 1);
             const int32_t k = CNV_HexStrFromBytes(text.data(), static_cast<int32_t>(2 * n), p, static_cast<int32_t>(n));
-            out.put(text.data(), static_cast<std::size_t>(k));
+            out.put(text.data(), static_cast<std::size_t>(std::max(k, 0)));
             return;
         }
-        std::string bytes = carry + std::string(reinterpret_cast<const char*>(p), n);
-        const std::size_t whole = bytes.size() / 3 * 3;
-        carry = bytes.substr(whole);
-        text.resize(whole / 3 * 4 + 1);
-        const int32_t k = CNV_B64StrFromBytes(text.data(), static_cast<int32_t>(whole / 3 * 4),
-                                              reinterpret_cast<const unsigned char*>(bytes.data()),
-                                              static_cast<int32_t>(whole));
-        out.put(text.data(), static_cast<std::size_t>(std::max(k, 0)));
-        wipe(bytes);
+        if (held > 0) {
+            while (held < 3 && n > 0) {
+                carry[held++] = *p++;
+                --n;
+            }
+            if (held < 3) return;
+            char four[5];
+            CNV_B64StrFromBytes(four, 4, carry, 3);
+            out.put(four, 4);
+            held = 0;
+        }
+        const std::size_t whole = n / 3 * 3;
+        if (whole > 0) {
+            const int32_t k = CNV_B64StrFromBytes(text.data(), static_cast<int32_t>(whole / 3 * 4), p,
+                                                  static_cast<int32_t>(whole));
+            out.put(text.data(), static_cast<std::size_t>(std::max(k, 0)));
+        }
+        for (; whole + held < n; ++held) carry[held] = p[whole + held];
     });
-    if (rc != SUCCESS_NO_ERROR) return fail_input(self, in, rc);
-    if (!carry.empty()) {
-        char last[5];
-        CNV_B64StrFromBytes(last, 4, reinterpret_cast<const unsigned char*>(carry.data()),
-                            static_cast<int32_t>(carry.size()));
-        out.put(last, 4);
-        wipe(carry);
+    if (rc != SUCCESS_NO_ERROR) {
+        wipe(carry, sizeof carry);
+        return fail_input(self, in, rc);
     }
+    if (held > 0) {
+        char last[5];
+        CNV_B64StrFromBytes(last, 4, carry, static_cast<int32_t>(held));
+        out.put(last, 4);
+    }
+    wipe(carry, sizeof carry);
     out.finish();
     return out_finish(self, kExitOk);
 }
 
+// What a character of the text is to the decoders (as the C locale's
+// isxdigit and isalnum see it).
+enum CharKind : unsigned char { kOther, kDigit, kLineEnd, kPadding };
+
+constexpr std::array<unsigned char, 256> make_kinds(bool b64) {
+    std::array<unsigned char, 256> t{};
+    for (int c = '0'; c <= '9'; ++c) t[c] = kDigit;
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = (b64 || c <= 'F') ? kDigit : kOther;
+    for (int c = 'a'; c <= 'z'; ++c) t[c] = (b64 || c <= 'f') ? kDigit : kOther;
+    if (b64) {
+        t['+'] = t['/'] = kDigit;
+        t['\n'] = t['\r'] = kLineEnd;
+        t['='] = kPadding;
+    }
+    return t;
+}
+
+constexpr std::array<unsigned char, 256> kHexKinds = make_kinds(false);
+constexpr std::array<unsigned char, 256> kB64Kinds = make_kinds(true);
+
 // Hex digits to bytes: every other character is skipped; an odd number of
 // digits is an error at the end.
 int decode_hex(const Command& self, Input& in) {
-    std::string digits;
-    std::vector<unsigned char> bytes;
+    // The digits of a piece, after the one left over from the piece before,
+    // and a NUL; their bytes (wiped at the end).
+    std::vector<char> digits(kPiece + 2);
+    SecretBytes bytes(kPiece / 2 + 1);
+    std::size_t held = 0;
     const int32_t rc = for_each_piece(self, in, [&](const unsigned char* p, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i)
-            if (std::isxdigit(p[i])) digits += static_cast<char>(p[i]);
-        const std::size_t even = digits.size() / 2 * 2;
-        bytes.resize(even / 2 + 1);
-        const std::string now = digits.substr(0, even);
-        const int32_t k = CNV_BytesFromHexStr(bytes.data(), static_cast<int32_t>(even / 2), now.c_str());
-        out_write(bytes.data(), static_cast<std::size_t>(std::max(k, 0)));
-        digits.erase(0, even);
+        char* d = digits.data();
+        std::size_t k = held;
+        for (std::size_t i = 0; i < n; ++i) {
+            d[k] = static_cast<char>(p[i]);
+            k += kHexKinds[p[i]] == kDigit;
+        }
+        const std::size_t even = k / 2 * 2;
+        const char odd = d[even];
+        d[even] = '\0';
+        if (even > 0) {
+            const int32_t m = CNV_BytesFromHexStr(bytes.v.data(), static_cast<int32_t>(even / 2), d);
+            out_write(bytes.data(), static_cast<std::size_t>(std::max(m, 0)));
+        }
+        held = k - even;
+        d[0] = odd;
     });
     if (rc != SUCCESS_NO_ERROR) return fail_input(self, in, rc);
-    if (!digits.empty()) return out_finish(self, fail(self, in.shown() + ": an odd number of hex digits"));
+    if (held > 0) return out_finish(self, fail(self, in.shown() + ": an odd number of hex digits"));
     return out_finish(self, kExitOk);
 }
-
-bool is_b64(unsigned char c) { return std::isalnum(c) || c == '+' || c == '/'; }
 
 // Base64 to bytes, as base64 -d reads it: line ends are skipped, any other
 // character outside the alphabet is an error (or skipped with
 // --ignore-garbage); padding closes a group, after which another may follow;
 // the padding of the last group may be left out.
+//
+// The alphabet characters gather in `text`: whole groups, then the group being
+// read (its "=" counted in `pads`, not stored). Whole groups are decoded once
+// a piece leaves 64 KiB of them, at a padded group and at the end; after an
+// error nothing more is read into them, and what was not yet decoded is not
+// written.
 int decode_b64(const Command& self, Input& in, bool ignore_garbage) {
-    std::string batch;  // whole groups without padding
-    std::string group;  // the group being read
-    std::vector<unsigned char> bytes;
+    std::vector<char> text(2 * kPiece + 8);
+    SecretBytes bytes(text.size() / 4 * 3 + 3);
+    std::size_t t = 0;
+    unsigned pads = 0;
     std::uint64_t offset = 0;
     std::string problem;
-    auto flush = [&](const std::string& text) {
-        bytes.resize(text.size() / 4 * 3 + 3);
-        const int32_t k = CNV_BytesFromB64Str(bytes.data(), static_cast<int32_t>(bytes.size()), text.c_str());
+    // Decodes the first `chars` characters of text: whole groups and a last
+    // one of two or three.
+    auto flush = [&](std::size_t chars) {
+        if (chars == 0) return;
+        const char after = text[chars];
+        text[chars] = '\0';
+        const int32_t k = CNV_BytesFromB64Str(bytes.v.data(), static_cast<int32_t>(bytes.size()), text.data());
         out_write(bytes.data(), static_cast<std::size_t>(std::max(k, 0)));
+        text[chars] = after;
     };
     const int32_t rc = for_each_piece(self, in, [&](const unsigned char* p, std::size_t n) {
-        for (std::size_t i = 0; i < n && problem.empty(); ++i, ++offset) {
-            const unsigned char c = p[i];
-            if (c == '\n' || c == '\r') continue;
-            const bool pad = c == '=';
-            if (!pad && !is_b64(c)) {
-                if (ignore_garbage) continue;
-                problem = "a character that is not Base64 at byte " + std::to_string(offset);
+        char* const d = text.data();
+        for (std::size_t i = 0; i < n && problem.empty(); ++i) {
+            if (pads == 0) {
+                while (i < n && kB64Kinds[p[i]] == kDigit) d[t++] = static_cast<char>(p[i++]);
+                if (i == n) break;
+            }
+            switch (kB64Kinds[p[i]]) {
+            case kLineEnd:
+                break;
+            case kOther:
+                if (!ignore_garbage) problem = "a character that is not Base64 at byte " + std::to_string(offset + i);
+                break;
+            case kPadding:
+                // Padding may only end a group of two or three characters,
+                // and nothing but padding follows it within the group.
+                if (pads == 0 && t % 4 < 2) {
+                    problem = "misplaced \"=\" padding at byte " + std::to_string(offset + i);
+                } else if (++pads + t % 4 == 4) {
+                    flush(t);
+                    t = 0;
+                    pads = 0;
+                }
+                break;
+            default:  // an alphabet character after padding
+                problem = "misplaced \"=\" padding at byte " + std::to_string(offset + i);
                 break;
             }
-            // Padding may only end a group of two or three characters, and
-            // nothing but padding follows it within the group.
-            const bool padded_group = group.find('=') != std::string::npos;
-            if ((pad && group.size() < 2) || (!pad && padded_group)) {
-                problem = "misplaced \"=\" padding at byte " + std::to_string(offset);
-                break;
-            }
-            group += static_cast<char>(c);
-            if (group.size() < 4) continue;
-            if (group.find('=') == std::string::npos) {
-                batch += group;
-            } else {
-                flush(batch);
-                batch.clear();
-                flush(group);
-            }
-            group.clear();
         }
-        if (batch.size() >= kPiece) {
-            flush(batch);
-            batch.clear();
+        offset += n;
+        const std::size_t whole = t / 4 * 4;
+        if (whole >= kPiece) {
+            flush(whole);
+            std::memmove(text.data(), text.data() + whole, t - whole);
+            t -= whole;
         }
     });
     if (rc != SUCCESS_NO_ERROR) return fail_input(self, in, rc);
-    if (problem.empty() && group.size() == 1) problem = "the last group has a single character";
-    if (problem.empty()) {
-        // A last group of two or three characters without its padding.
-        const bool open_padding = group.find('=') != std::string::npos;
-        flush(batch + (open_padding ? group.substr(0, group.find('=')) : group));
-    }
+    if (problem.empty() && t % 4 == 1) problem = "the last group has a single character";
+    if (problem.empty()) flush(t);
     if (!problem.empty()) return out_finish(self, fail(self, in.shown() + ": invalid input: " + problem));
     return out_finish(self, kExitOk);
 }
