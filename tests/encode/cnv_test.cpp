@@ -12,6 +12,7 @@
 
 #include "encode/base64.hpp"
 #include "encode/hex.hpp"
+#include "platform/cpu.hpp"
 #include "quelvor.h"
 #include "support/vec_file.hpp"
 
@@ -562,6 +563,121 @@ TEST(CnvRoundTrip, NoisyTextsDecodeAsTheReferences) {
         EXPECT_EQ(quelvor::base64_decode_count(text.c_str()), want_b64.size());
         const std::size_t got64 = quelvor::base64_decode(out.data(), out.size(), text.c_str());
         EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(got64)), want_b64);
+    }
+}
+
+// ---- The vector and the portable loops ----
+
+// Each variant the processor offers (the portable loops with every feature
+// masked off, then whatever was there at load), over random data and texts of
+// many lengths and outputs of many sizes, in buffers of exactly their size so
+// that a read or write past either end shows under AddressSanitizer: every
+// result is the reference's, cut as the room rules say.
+class CnvVariants : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam()) quelvor::cpu_features_mask_for_tests(quelvor::cpu_features_all());
+        else quelvor::cpu_features_mask_for_tests(quelvor::CpuFeatures{});
+    }
+    void TearDown() override { quelvor::cpu_features_reset_for_tests(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(, CnvVariants, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "AtLoad" : "Portable"; });
+
+std::vector<std::size_t> variant_lengths() {
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 0; n <= 100; ++n) lengths.push_back(n);
+    for (std::size_t n : {127u, 128u, 129u, 191u, 192u, 193u, 1000u, 4096u, 4099u}) lengths.push_back(n);
+    return lengths;
+}
+
+// Sizes of room around a full size: none, a few short of it, half, all.
+std::vector<std::size_t> rooms(std::size_t full, std::mt19937& rng) {
+    std::vector<std::size_t> r = {0, full, full / 2, full + 1, full > 0 ? rng() % full : 0};
+    for (std::size_t d = 1; d <= 5 && d <= full; ++d) r.push_back(full - d);
+    return r;
+}
+
+// A copy of the text in a buffer of exactly its length and the NUL.
+std::unique_ptr<char[]> exact(const std::string& text) {
+    auto p = std::make_unique<char[]>(text.size() + 1);
+    std::memcpy(p.get(), text.c_str(), text.size() + 1);
+    return p;
+}
+
+TEST_P(CnvVariants, EncodersMatchTheReferences) {
+    std::mt19937 rng(31337);
+    for (std::size_t n : variant_lengths()) {
+        const Bytes data = random_bytes(rng, n);
+        auto in = std::make_unique<std::uint8_t[]>(n);
+        std::memcpy(in.get(), data.data(), n);
+        const std::string b64 = ref_b64(data);
+        const std::string hex_upper = ref_hex(data, true);
+        const std::string hex_lower = ref_hex(data, false);
+        for (std::size_t room : rooms(b64.size(), rng)) {
+            SCOPED_TRACE("base64 of " + std::to_string(n) + " bytes in " + std::to_string(room));
+            auto out = std::make_unique<char[]>(room + 1);
+            const std::string want = room >= b64.size() ? b64 : b64.substr(0, room / 4 * 4);
+            ASSERT_EQ(quelvor::base64_encode(out.get(), static_cast<std::int32_t>(room), in.get(), n),
+                      static_cast<std::int32_t>(want.size()));
+            ASSERT_EQ(std::string(out.get()), want);
+        }
+        for (std::size_t room : rooms(hex_upper.size(), rng)) {
+            SCOPED_TRACE("hex of " + std::to_string(n) + " bytes in " + std::to_string(room));
+            auto out = std::make_unique<char[]>(room + 1);
+            const std::size_t digits = std::min(room / 2 * 2, hex_upper.size());
+            for (const auto& [letter_case, want] : {std::pair{quelvor::HexCase::upper, hex_upper.substr(0, digits)},
+                                                    std::pair{quelvor::HexCase::lower, hex_lower.substr(0, digits)}}) {
+                ASSERT_EQ(quelvor::hex_encode(out.get(), static_cast<std::int32_t>(room), in.get(), n, letter_case),
+                          static_cast<std::int32_t>(digits));
+                ASSERT_EQ(std::string(out.get()), want);
+            }
+        }
+    }
+}
+
+// Encoded texts, clean or with a few foreign characters (line ends, spaces,
+// bytes above 127, the other alphabet's letters, now and then "=" or a NUL)
+// at random places, so that whole blocks and the characters around them both
+// occur.
+std::string noisy(std::string text, std::mt19937& rng) {
+    static const std::string kNoise[] = {"\n", "\r\n", " ", "\x80", "\xff", "-", "g", "Z", "=", std::string(1, '\0')};
+    const std::size_t count = rng() % 4 == 0 ? 0 : rng() % 6;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& bit = kNoise[rng() % (rng() % 8 == 0 ? 10 : 8)];
+        text.insert(text.size() == 0 ? 0 : rng() % (text.size() + 1), bit);
+    }
+    return text;
+}
+
+TEST_P(CnvVariants, DecodersMatchTheReferences) {
+    std::mt19937 rng(4242);
+    for (std::size_t n : variant_lengths()) {
+        const Bytes data = random_bytes(rng, n);
+        for (int round = 0; round < 3; ++round) {
+            const std::string b64_text = noisy(ref_b64(data), rng);
+            const std::string hex_text = noisy(ref_hex(data, rng() % 2 == 0), rng);
+            const auto b64 = exact(b64_text);
+            const auto hex = exact(hex_text);
+            const Bytes b64_full = ref_b64_decode(b64_text);
+            const Bytes hex_full = ref_hex_lenient(hex_text);
+            for (std::size_t room : rooms(b64_full.size(), rng)) {
+                SCOPED_TRACE("base64 '" + b64_text + "' into " + std::to_string(room));
+                // Whole groups only, or everything.
+                const std::size_t keep = room >= b64_full.size() ? b64_full.size() : room / 3 * 3;
+                auto out = std::make_unique<std::uint8_t[]>(room);
+                const std::size_t got = quelvor::base64_decode(out.get(), room, b64.get());
+                ASSERT_EQ(Bytes(out.get(), out.get() + got), Bytes(b64_full.begin(), b64_full.begin() + keep));
+            }
+            for (std::size_t room : rooms(hex_full.size(), rng)) {
+                SCOPED_TRACE("hex '" + hex_text + "' into " + std::to_string(room));
+                const std::size_t keep = std::min(room, hex_full.size());
+                auto out = std::make_unique<std::uint8_t[]>(room);
+                const std::size_t got = quelvor::hex_decode_lenient(out.get(), room, hex.get());
+                ASSERT_EQ(Bytes(out.get(), out.get() + got), Bytes(hex_full.begin(), hex_full.begin() + keep));
+            }
+        }
     }
 }
 

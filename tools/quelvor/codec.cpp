@@ -153,6 +153,34 @@ constexpr std::array<unsigned char, 256> make_kinds(bool b64) {
 constexpr std::array<unsigned char, 256> kHexKinds = make_kinds(false);
 constexpr std::array<unsigned char, 256> kB64Kinds = make_kinds(true);
 
+// Whether all sixteen bytes at p are hex digits, or Base64 alphabet
+// characters: comparisons with ranges, which the compiler makes vector
+// compares of the whole block (a run of text is checked a block at a time,
+// then copied at once).
+constexpr std::size_t kBlock = 16;
+
+inline bool all_hex_digits16(const unsigned char* p) {
+    unsigned other = 0;
+    for (std::size_t j = 0; j < kBlock; ++j) {
+        const unsigned char c = p[j];
+        const bool digit = static_cast<unsigned char>(c - '0') < 10;
+        const bool letter = static_cast<unsigned char>((c | 0x20) - 'a') < 6;
+        other |= !(digit | letter);
+    }
+    return other == 0;
+}
+
+inline bool all_b64_alphabet16(const unsigned char* p) {
+    unsigned other = 0;
+    for (std::size_t j = 0; j < kBlock; ++j) {
+        const unsigned char c = p[j];
+        const bool digit = static_cast<unsigned char>(c - '0') < 10;
+        const bool letter = static_cast<unsigned char>((c | 0x20) - 'a') < 26;
+        other |= !(digit | letter | (c == '+') | (c == '/'));
+    }
+    return other == 0;
+}
+
 // Hex digits to bytes: every other character is skipped; an odd number of
 // digits is an error at the end.
 int decode_hex(const Command& self, Input& in) {
@@ -164,9 +192,19 @@ int decode_hex(const Command& self, Input& in) {
     const int32_t rc = for_each_piece(self, in, [&](const unsigned char* p, std::size_t n) {
         char* d = digits.data();
         std::size_t k = held;
-        for (std::size_t i = 0; i < n; ++i) {
-            d[k] = static_cast<char>(p[i]);
-            k += kHexKinds[p[i]] == kDigit;
+        std::size_t i = 0;
+        while (i < n) {
+            if (n - i >= kBlock && all_hex_digits16(p + i)) {
+                std::memcpy(d + k, p + i, kBlock);
+                k += kBlock;
+                i += kBlock;
+                continue;
+            }
+            const std::size_t stop = std::min(n, i + kBlock);
+            for (; i < stop; ++i) {
+                d[k] = static_cast<char>(p[i]);
+                k += kHexKinds[p[i]] == kDigit;
+            }
         }
         const std::size_t even = k / 2 * 2;
         const char odd = d[even];
@@ -214,6 +252,8 @@ int decode_b64(const Command& self, Input& in, bool ignore_garbage) {
         char* const d = text.data();
         for (std::size_t i = 0; i < n && problem.empty(); ++i) {
             if (pads == 0) {
+                for (; n - i >= kBlock && all_b64_alphabet16(p + i); i += kBlock, t += kBlock)
+                    std::memcpy(d + t, p + i, kBlock);
                 while (i < n && kB64Kinds[p[i]] == kDigit) d[t++] = static_cast<char>(p[i++]);
                 if (i == n) break;
             }
