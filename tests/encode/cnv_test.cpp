@@ -611,7 +611,7 @@ TEST_P(CnvVariants, EncodersMatchTheReferences) {
     for (std::size_t n : variant_lengths()) {
         const Bytes data = random_bytes(rng, n);
         auto in = std::make_unique<std::uint8_t[]>(n);
-        std::memcpy(in.get(), data.data(), n);
+        std::copy(data.begin(), data.end(), in.get());
         const std::string b64 = ref_b64(data);
         const std::string hex_upper = ref_hex(data, true);
         const std::string hex_lower = ref_hex(data, false);
