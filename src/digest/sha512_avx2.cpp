@@ -66,54 +66,61 @@ struct WkPair {
     std::uint64_t w[4];
 };
 
+// Keeps the compiler from regrouping a sum across it. Emits no instruction.
+QV_TARGET std::uint64_t settle(std::uint64_t x) {
+    __asm__("" : "+r"(x));
+    return x;
+}
+
 // One round with W[t] + K[t] given; the names rotate as in the portable code.
 // Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)): this round's a ^ b is the next
-// round's b ^ c, which the compiler keeps instead of computing it again. The
-// sums are left for the compiler to order; the forms that pin a shorter chain
-// through e cost more operations than they save here.
+// round's b ^ c, which the compiler keeps instead of computing it again. Ch is
+// the sum of its two disjoint halves. The two groupings cost no operation and
+// keep the optimiser from adding Sigma1(e) first: h + W + K + Ch is summed
+// while Sigma1(e) is still being rotated, so the chain from e to the next e is
+// Sigma1 and two additions; Sigma0(a) + Maj is summed apart, off that chain.
 #define QV_ROUND(a, b, c, d, e, f, g, h, wk)                                                   \
     do {                                                                                       \
-        const std::uint64_t t1 =                                                               \
-            h + (wk) + ((e & f) ^ (~e & g)) + (rotr(e, 14) ^ rotr(e, 18) ^ rotr(e, 41));        \
+        const std::uint64_t t1 = settle(h + (wk) + (e & f) + (~e & g)) +                       \
+                                 (rotr(e, 14) ^ rotr(e, 18) ^ rotr(e, 41));                    \
         d += t1;                                                                               \
-        h = t1 + (rotr(a, 28) ^ rotr(a, 34) ^ rotr(a, 39)) + (b ^ ((a ^ b) & (b ^ c)));         \
+        h = t1 + settle((rotr(a, 28) ^ rotr(a, 34) ^ rotr(a, 39)) + (b ^ ((a ^ b) & (b ^ c)))); \
     } while (0)
 
-// Sixteen rounds of one block (`lane` 0 or 1) from wk[base .. base + 7], the
-// names back where they started; STEP(i, ...) runs after rounds 2i, 2i + 1.
-#define QV_SIXTEEN_ROUNDS(base, lane, STEP)                                     \
-    QV_ROUND(a, b, c, d, e, f, g, h, wk[(base) + 0].w[2 * (lane)]);             \
-    QV_ROUND(h, a, b, c, d, e, f, g, wk[(base) + 0].w[2 * (lane) + 1]);         \
+// Sixteen rounds of one block (`lane` 0 or 1) from p[0 .. 7], the names back
+// where they started; STEP(i, ...) runs after rounds 2i, 2i + 1.
+#define QV_SIXTEEN_ROUNDS(p, lane, STEP)                                        \
+    QV_ROUND(a, b, c, d, e, f, g, h, p[0].w[2 * (lane)]);                   \
+    QV_ROUND(h, a, b, c, d, e, f, g, p[0].w[2 * (lane) + 1]);               \
     STEP(0, x0, x1, x4, x5, x7);                                                \
-    QV_ROUND(g, h, a, b, c, d, e, f, wk[(base) + 1].w[2 * (lane)]);             \
-    QV_ROUND(f, g, h, a, b, c, d, e, wk[(base) + 1].w[2 * (lane) + 1]);         \
+    QV_ROUND(g, h, a, b, c, d, e, f, p[1].w[2 * (lane)]);                   \
+    QV_ROUND(f, g, h, a, b, c, d, e, p[1].w[2 * (lane) + 1]);               \
     STEP(1, x1, x2, x5, x6, x0);                                                \
-    QV_ROUND(e, f, g, h, a, b, c, d, wk[(base) + 2].w[2 * (lane)]);             \
-    QV_ROUND(d, e, f, g, h, a, b, c, wk[(base) + 2].w[2 * (lane) + 1]);         \
+    QV_ROUND(e, f, g, h, a, b, c, d, p[2].w[2 * (lane)]);                   \
+    QV_ROUND(d, e, f, g, h, a, b, c, p[2].w[2 * (lane) + 1]);               \
     STEP(2, x2, x3, x6, x7, x1);                                                \
-    QV_ROUND(c, d, e, f, g, h, a, b, wk[(base) + 3].w[2 * (lane)]);             \
-    QV_ROUND(b, c, d, e, f, g, h, a, wk[(base) + 3].w[2 * (lane) + 1]);         \
+    QV_ROUND(c, d, e, f, g, h, a, b, p[3].w[2 * (lane)]);                   \
+    QV_ROUND(b, c, d, e, f, g, h, a, p[3].w[2 * (lane) + 1]);               \
     STEP(3, x3, x4, x7, x0, x2);                                                \
-    QV_ROUND(a, b, c, d, e, f, g, h, wk[(base) + 4].w[2 * (lane)]);             \
-    QV_ROUND(h, a, b, c, d, e, f, g, wk[(base) + 4].w[2 * (lane) + 1]);         \
+    QV_ROUND(a, b, c, d, e, f, g, h, p[4].w[2 * (lane)]);                   \
+    QV_ROUND(h, a, b, c, d, e, f, g, p[4].w[2 * (lane) + 1]);               \
     STEP(4, x4, x5, x0, x1, x3);                                                \
-    QV_ROUND(g, h, a, b, c, d, e, f, wk[(base) + 5].w[2 * (lane)]);             \
-    QV_ROUND(f, g, h, a, b, c, d, e, wk[(base) + 5].w[2 * (lane) + 1]);         \
+    QV_ROUND(g, h, a, b, c, d, e, f, p[5].w[2 * (lane)]);                   \
+    QV_ROUND(f, g, h, a, b, c, d, e, p[5].w[2 * (lane) + 1]);               \
     STEP(5, x5, x6, x1, x2, x4);                                                \
-    QV_ROUND(e, f, g, h, a, b, c, d, wk[(base) + 6].w[2 * (lane)]);             \
-    QV_ROUND(d, e, f, g, h, a, b, c, wk[(base) + 6].w[2 * (lane) + 1]);         \
+    QV_ROUND(e, f, g, h, a, b, c, d, p[6].w[2 * (lane)]);                   \
+    QV_ROUND(d, e, f, g, h, a, b, c, p[6].w[2 * (lane) + 1]);               \
     STEP(6, x6, x7, x2, x3, x5);                                                \
-    QV_ROUND(c, d, e, f, g, h, a, b, wk[(base) + 7].w[2 * (lane)]);             \
-    QV_ROUND(b, c, d, e, f, g, h, a, wk[(base) + 7].w[2 * (lane) + 1]);         \
+    QV_ROUND(c, d, e, f, g, h, a, b, p[7].w[2 * (lane)]);                   \
+    QV_ROUND(b, c, d, e, f, g, h, a, p[7].w[2 * (lane) + 1]);               \
     STEP(7, x7, x0, x3, x4, x6)
 
 // The pair that replaces x_i in the ring once rounds 2i, 2i + 1 of this group
-// have used it: W for rounds 16 later, stored with their constants.
+// have used it: W for rounds 16 later, stored with their constants k[i].
 #define QV_SCHEDULE(i, x0, x1, x4, x5, x7)                                          \
     do {                                                                            \
         x0 = next_pair(x0, x1, x4, x5, x7);                                         \
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&wk[group + 8 + (i)]),        \
-                           _mm256_add_epi64(x0, constants(group + 8 + (i))));        \
+        store_pair(p[8 + (i)], x0, k[i]);                                           \
     } while (0)
 #define QV_NO_SCHEDULE(i, x0, x1, x4, x5, x7) \
     do {                                      \
@@ -132,8 +139,7 @@ constexpr KPairs doubled_constants() {
     return p;
 }
 constexpr KPairs kPairs = doubled_constants();
-
-QV_TARGET __m256i constants(int i) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(kPairs.k[i])); }
+using KPair = std::uint64_t[4];
 
 // W[2i], W[2i + 1] of the two blocks, big-endian words turned around.
 QV_TARGET __m256i load_pair(const std::uint8_t* first, const std::uint8_t* second, int i) {
@@ -145,8 +151,9 @@ QV_TARGET __m256i load_pair(const std::uint8_t* first, const std::uint8_t* secon
     return _mm256_shuffle_epi8(w, byte_swap);
 }
 
-QV_TARGET void store_pair(WkPair& to, __m256i x, int i) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to.w), _mm256_add_epi64(x, constants(i)));
+QV_TARGET void store_pair(WkPair& to, __m256i x, const KPair& k) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to.w),
+                        _mm256_add_epi64(x, _mm256_load_si256(reinterpret_cast<const __m256i*>(k))));
 }
 
 }  // namespace
@@ -181,26 +188,30 @@ void sha512_compress_avx2(std::uint64_t state[8], const std::uint8_t* blocks, st
         __m256i x5 = load_pair(blocks, second, 5);
         __m256i x6 = load_pair(blocks, second, 6);
         __m256i x7 = load_pair(blocks, second, 7);
-        store_pair(wk[0], x0, 0);
-        store_pair(wk[1], x1, 1);
-        store_pair(wk[2], x2, 2);
-        store_pair(wk[3], x3, 3);
-        store_pair(wk[4], x4, 4);
-        store_pair(wk[5], x5, 5);
-        store_pair(wk[6], x6, 6);
-        store_pair(wk[7], x7, 7);
+        store_pair(wk[0], x0, kPairs.k[0]);
+        store_pair(wk[1], x1, kPairs.k[1]);
+        store_pair(wk[2], x2, kPairs.k[2]);
+        store_pair(wk[3], x3, kPairs.k[3]);
+        store_pair(wk[4], x4, kPairs.k[4]);
+        store_pair(wk[5], x5, kPairs.k[5]);
+        store_pair(wk[6], x6, kPairs.k[6]);
+        store_pair(wk[7], x7, kPairs.k[7]);
 
-        // The first block, with the schedule of both.
-        for (int group = 0; group < 32; group += 8) {
-            QV_SIXTEEN_ROUNDS(group, 0, QV_SCHEDULE);
+        // The first block, with the schedule of both. The groups walk by
+        // pointer, so every schedule word is read at a fixed offset from one
+        // register.
+        WkPair* p = wk;
+        const KPair* k = kPairs.k + 8;
+        for (; p != wk + 32; p += 8, k += 8) {
+            QV_SIXTEEN_ROUNDS(p, 0, QV_SCHEDULE);
         }
-        QV_SIXTEEN_ROUNDS(32, 0, QV_NO_SCHEDULE);
+        QV_SIXTEEN_ROUNDS(p, 0, QV_NO_SCHEDULE);
         QV_FEED_FORWARD();
         if (!two) break;
 
         // The second block, from the stored schedule.
-        for (int group = 0; group < 40; group += 8) {
-            QV_SIXTEEN_ROUNDS(group, 1, QV_NO_SCHEDULE);
+        for (p = wk; p != wk + 40; p += 8) {
+            QV_SIXTEEN_ROUNDS(p, 1, QV_NO_SCHEDULE);
         }
         QV_FEED_FORWARD();
         blocks += 256;
