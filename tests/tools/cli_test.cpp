@@ -162,6 +162,37 @@ TEST_F(Cli, KeysFromTheCommandLineAFileOrStandardInput) {
     EXPECT_EQ(r.err.find("0123456789abcdef"), std::string::npos) << r.err;
 }
 
+// Standard input is read once: a key (or password) from it and data from it
+// on one command line is refused, where reading both would take the key from
+// all of it and find no data, or split it anyhow.
+TEST_F(Cli, StandardInputGivesOneThingOnly) {
+    write("msg", "data");
+    const std::string k16(32, '0'), iv(32, '1'), key_line = k16 + "\n";
+    expect_refusals(
+        {
+            {{"enc", "-a", "aes128", "-m", "cbc", "-K", "-", "-i", iv, "-", "out"}, 2,
+             "quelvor enc: standard input cannot give both the key (-K -) and IN"},
+            {{"dec", "-a", "aes128", "-m", "ctr", "-K", "-", "-i", iv, "-", "-"}, 2,
+             "quelvor dec: standard input cannot give both the key (-K -) and IN"},
+            {{"pc1", "-K", "-", "-", "out"}, 2, "quelvor pc1: standard input cannot give both the key (-K -) and IN"},
+            {{"gcm-enc", "-K", "-", "-i", iv, "-", "out"}, 2,
+             "quelvor gcm-enc: standard input cannot give both the key (-K -) and IN"},
+            {{"gcm-dec", "-k", k16, "-i", iv, "-A", "-", "-", "out"}, 2,
+             "quelvor gcm-dec: standard input cannot give both the additional data (-A -) and IN"},
+            {{"hmac", "-K", "-"}, 2, "quelvor hmac: standard input cannot give both the key (-K -) and the data"},
+            {{"mac", "-a", "cmac-aes128", "-K", "-", "msg", "-"}, 2,
+             "quelvor mac: standard input cannot give both the key (-K -) and the data"},
+            {{"kdf", "-P", "-", "-S", "-", "-c", "1", "-n", "16"}, 2,
+             "quelvor kdf: standard input cannot give both the password (-P -) and the salt (-S -)"},
+        },
+        key_line);
+    EXPECT_FALSE(exists("out"));
+    // Either one alone is fine.
+    const Result r = run({"enc", "-a", "aes128", "-m", "ctr", "-K", "-", "-i", iv, "msg", "-"}, key_line);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.size(), 4u);
+}
+
 // The lines of a text, without their line ends.
 std::vector<std::string> split_lines(const std::string& text) {
     std::vector<std::string> lines;

@@ -45,6 +45,9 @@ int run_kdf(const Command& self, const Args& args) {
     if (salts != 1) return usage_error(self, "give the salt with one of -s, -S and --salt-text");
     if (!args.has('c')) return usage_error(self, "the iteration count (-c COUNT) is missing");
     if (!args.has('n')) return usage_error(self, "the key length (-n BYTES) is missing");
+    if (!stdin_read_once(self, {{args.has('P') && args.value('P') == "-", "the password (-P -)"},
+                                {args.has('S') && args.value('S') == "-", "the salt (-S -)"}}))
+        return kExitUsage;
     int64_t count = 0, bytes = 0;
     if (!count_option(self, "-c", args.value('c'), 1, INT32_MAX, count)) return kExitUsage;
     if (!count_option(self, "-n", args.value('n'), 1, kMaxKeyBytes, bytes)) return kExitUsage;

@@ -4,6 +4,7 @@
 #include "streams.hpp"
 #include "tool.hpp"
 
+#include <algorithm>
 #include <functional>
 
 namespace qvtool {
@@ -49,11 +50,14 @@ using MakeStream = std::function<std::unique_ptr<Stream>(const SecretBytes& key,
 
 // The MAC of every operand, or of standard input.
 int mac_files(const Command& self, const Args& args, const KeyRule& rule, const MakeStream& make) {
+    std::vector<std::string> names = args.operands;
+    if (names.empty()) names.push_back("-");
+    const bool data_from_stdin = std::find(names.begin(), names.end(), "-") != names.end();
+    if (!stdin_read_once(self, {{key_from_stdin(args), "the key (-K -)"}, {data_from_stdin, "the data"}}))
+        return kExitUsage;
     SecretBytes key;
     int status = kExitOk;
     if (!get_key(self, args, rule, key, status)) return status;
-    std::vector<std::string> names = args.operands;
-    if (names.empty()) names.push_back("-");
     for (const std::string& name : names) {
         Input in(name);
         if (!in.open()) {

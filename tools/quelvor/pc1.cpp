@@ -13,6 +13,7 @@ int run_pc1(const Command& self, const Args& args) {
     const std::string& in_name = args.operands[0];
     const std::string& out_name = args.operands[1];
     if (same_file(in_name, out_name)) return usage_error(self, "OUT is the file IN; choose another output");
+    if (!stdin_read_once(self, {{key_from_stdin(args), "the key (-K -)"}, {in_name == "-", "IN"}})) return kExitUsage;
     int status = kExitOk;
     SecretBytes key;
     if (!get_key(self, args, {1, kMaxCall, "the PC1 key"}, key, status)) return status;

@@ -63,6 +63,17 @@ bool read_secret_file(const Command& cmd, const std::string& name, std::size_t l
     return true;
 }
 
+bool key_from_stdin(const Args& args) { return args.has('K') && args.value('K') == "-"; }
+
+bool stdin_read_once(const Command& cmd, const std::vector<std::pair<bool, std::string>>& readers) {
+    std::vector<std::string> wanting;
+    for (const auto& [reading, what] : readers)
+        if (reading) wanting.push_back(what);
+    if (wanting.size() < 2) return true;
+    usage_error(cmd, "standard input cannot give both " + wanting[0] + " and " + wanting[1]);
+    return false;
+}
+
 bool get_key(const Command& cmd, const Args& args, const KeyRule& rule, SecretBytes& key, int& status) {
     const int given = int{args.has('k')} + int{args.has('K')} + int{args.has("key-text")};
     const int outer = status;

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qvtool {
@@ -281,6 +282,12 @@ struct KeyRule {
 // (status 1); either way the message is printed, `status` is set and false
 // returned. On success `status` is left as it was.
 bool get_key(const Command& cmd, const Args& args, const KeyRule& rule, SecretBytes& key, int& status);
+
+// True when -K names standard input.
+bool key_from_stdin(const Args& args);
+// Standard input can be read once: a usage error naming the two readers when
+// more than one of `readers` (each "is it reading", "what it is") wants it.
+bool stdin_read_once(const Command& cmd, const std::vector<std::pair<bool, std::string>>& readers);
 
 // Decodes a value given on the command line strictly: an even number of hex
 // digits and nothing else, from min to max bytes; `option` names it in the
