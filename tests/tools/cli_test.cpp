@@ -127,9 +127,16 @@ TEST_F(Cli, FileErrorsGiveTheSystemsReason) {
 TEST_F(Cli, FullOutputIsAWriteError) {
     const std::string full = qvtest::full_device();
     if (full.empty()) GTEST_SKIP() << "no full device here";
-    const Result r = run({"hex"}, "abc", full.c_str());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "quelvor hex: standard output: cannot write (WRITE_ERROR)\n");
+    // Text written through the buffered standard output, and a stream written
+    // straight to it: both give the system's reason.
+    write("in", "abc");
+    const std::string k16(32, '0');
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"hex"}, {"hash"}, {"enc", "-a", "aes128", "-m", "ctr", "-k", k16, "-i", k16, "in", "-"}}) {
+        const Result r = run(args, "abc", full.c_str());
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.err, "quelvor " + args[0] + ": standard output: No space left on device (WRITE_ERROR)\n");
+    }
 }
 
 // Keys come from the command line, a file or standard input, or as text;

@@ -3,7 +3,9 @@
 #include "tool.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 namespace qvtool {
@@ -158,12 +160,32 @@ bool read_whole(const Command& self, Input& in, std::size_t limit, SecretBytes& 
 
 // ---- Standard output ------------------------------------------------------
 
-bool out_write(const void* data, std::size_t n) { return n == 0 || std::fwrite(data, 1, n, stdout) == n; }
+namespace {
+
+// The system's reason for the first failed write to standard output.
+std::string stdout_why;
+
+bool note_stdout_failure() {
+    if (stdout_why.empty()) stdout_why = errno != 0 ? std::strerror(errno) : "cannot write";
+    return false;
+}
+
+}  // namespace
+
+bool out_write(const void* data, std::size_t n) {
+    if (n == 0) return true;
+    errno = 0;
+    return std::fwrite(data, 1, n, stdout) == n || note_stdout_failure();
+}
 
 bool out_text(const std::string& text) { return out_write(text.data(), text.size()); }
 
 int out_finish(const Command& cmd, int status) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return fail(cmd, "standard output: cannot write (WRITE_ERROR)");
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        note_stdout_failure();
+        return fail(cmd, "standard output: " + stdout_why + " (WRITE_ERROR)");
+    }
     return status;
 }
 
