@@ -24,6 +24,8 @@ TEST_F(Cli, TextFormsFromStandardInputAndFiles) {
         {{"b64"}, "a", "YQ==\n"},
         {{"b64"}, "", ""},
         {{"b64", "-w", "4"}, "abcdefg", "YWJj\nZGVm\nZw==\n"},
+        {{"b64", "-w", "0"}, "abcd", "YWJjZA=="},
+        {{"hex", "-w", "0"}, "abc", "616263\n"},
         {{"unhex"}, "61 62:63\n", "abc"},
         {{"unhex"}, "6a6B", "jk"},
         {{"unhex"}, "", ""},
@@ -47,14 +49,14 @@ TEST_F(Cli, TextFormsFromStandardInputAndFiles) {
     }
 }
 
-// The same lines as base64 writes: 76 characters, and -w 0 for one line.
+// The same lines as base64 writes: 76 characters, and -w 0 for one line
+// without a line end.
 TEST_F(Cli, Base64LinesAsBase64WritesThem) {
     const std::string data = noise(1000, 3);
     const Result wrapped = run({"b64"}, data);
     ASSERT_EQ(wrapped.status, 0);
-    std::string one_line = run({"b64", "-w", "0"}, data).out;
-    ASSERT_EQ(one_line.back(), '\n');
-    one_line.pop_back();
+    const std::string one_line = run({"b64", "-w", "0"}, data).out;
+    ASSERT_EQ(one_line.size(), (data.size() + 2) / 3 * 4);
     std::string expected;
     for (std::size_t i = 0; i < one_line.size(); i += 76) expected += one_line.substr(i, 76) + "\n";
     EXPECT_EQ(wrapped.out, expected);
@@ -87,7 +89,7 @@ TEST_F(Cli, LargeBinaryRoundTrips) {
     EXPECT_TRUE(run({"unhex"}, h.out).out == data);
     const Result b = run({"b64", "-w", "0"}, data);
     ASSERT_EQ(b.status, 0);
-    EXPECT_EQ(b.out.size(), (data.size() + 2) / 3 * 4 + 1);
+    EXPECT_EQ(b.out.size(), (data.size() + 2) / 3 * 4);
     EXPECT_TRUE(run({"unb64"}, b.out).out == data);
 }
 

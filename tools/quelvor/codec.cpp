@@ -15,7 +15,7 @@ const Opt kGarbageOpt{'i', "ignore-garbage", nullptr, "skip characters that are 
 
 const Opt kHexOpts[] = {kWrapOpt};
 const Opt kB64Opts[] = {
-    {'w', "wrap", "COLS", "break lines after COLS characters (default 76; 0: one line)"},
+    {'w', "wrap", "COLS", "break lines after COLS characters (default 76; 0: one line\nwithout a line end, as base64 -w 0)"},
     {'d', "decode", nullptr, "decode, as unb64 does"},
     kGarbageOpt,
 };
@@ -26,7 +26,9 @@ const Opt kUnb64Opts[] = {kGarbageOpt};
 // gathered in a buffer and written at once.
 class Wrapped {
 public:
-    explicit Wrapped(std::size_t cols) : cols_(cols) {}
+    // `end_one_line`: whether text that is not broken into lines (cols 0) gets a
+    // line end; base64 -w 0 writes none.
+    Wrapped(std::size_t cols, bool end_one_line) : cols_(cols), end_one_line_(end_one_line) {}
     void put(const char* p, std::size_t n) {
         any_ = any_ || n > 0;
         if (cols_ == 0) {
@@ -50,11 +52,12 @@ public:
         out_write(lines_.data(), static_cast<std::size_t>(o - lines_.data()));
     }
     void finish() {
-        if (any_ && (cols_ == 0 || column_ > 0)) out_write("\n", 1);
+        if (any_ && (cols_ == 0 ? end_one_line_ : column_ > 0)) out_write("\n", 1);
     }
 
 private:
     std::size_t cols_;
+    bool end_one_line_;
     std::size_t column_ = 0;
     bool any_ = false;
     std::vector<char> lines_;
@@ -88,7 +91,7 @@ int encode(const Command& self, const Args& args, bool b64) {
     Input in(operand(args));
     int status = kExitOk;
     if (!open_input(self, args, in, status)) return status;
-    Wrapped out(cols);
+    Wrapped out(cols, !b64);
     std::vector<char> text(2 * kPiece + 1);
     // Base64: the bytes short of a whole group of three, completed from the
     // next piece; the whole groups of a piece are encoded where they lie.
