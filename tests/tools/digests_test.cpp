@@ -131,6 +131,8 @@ TEST_F(Cli, HashCheck) {
     r = run({"hash", "-c", "--ignore-missing"}, std::string(kEmpty256) + "  gone\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "quelvor hash: 'standard input': no file was verified\n");
+    write("gone.sums", std::string(kEmpty256) + "  gone\n");
+    EXPECT_EQ(run({"hash", "-c", "--ignore-missing", "gone.sums"}).err, "quelvor hash: gone.sums: no file was verified\n");
     r = run({"hash", "-c"}, "nothing here\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "quelvor hash: 'standard input': no properly formatted checksum lines found\n");

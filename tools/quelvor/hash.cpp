@@ -5,6 +5,8 @@
 #include "tool.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 
 namespace qvtool {
@@ -184,6 +186,22 @@ bool parse_line(std::string line, const HashAlg& fallback, CheckLine& out) {
     return true;
 }
 
+// A list's name in the checker's messages, quoted as sha256sum quotes it: as
+// it stands when it holds only characters a shell takes literally, else in
+// single quotes (double quotes around a single quote).
+std::string quoted_list_name(const std::string& name) {
+    const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("%+,-./:=@_^", c) != nullptr;
+    });
+    if (plain) return name;
+    // A single quote inside goes in double quotes where nothing else there is special.
+    if (name.find('\'') != std::string::npos && name.find_first_of("\"$`\\!") == std::string::npos)
+        return "\"" + name + "\"";
+    std::string q = "'";
+    for (const char c : name) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
 std::string plural(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -249,7 +267,7 @@ int check_digests(const Command& self, const Args& args, const HashAlg& fallback
         }
         if (!line.empty()) check_one(line);
         std::fflush(stdout);
-        const std::string quoted = std::string(1, '\'').append(list.shown()).append(1, '\'');
+        const std::string quoted = quoted_list_name(list.shown());
         if (read_failed) {
             status = fail_input(self, list, READ_ERROR);
         } else if (proper == 0) {
