@@ -25,12 +25,23 @@ TEST_F(Cli, HelpListsEveryCommand) {
     EXPECT_EQ(run({"-h"}).out, help.out);
 }
 
+// Help fits a terminal of 80 columns.
+void expect_narrow_lines(const std::string& help, const std::string& what) {
+    for (std::size_t at = 0; at < help.size();) {
+        const std::size_t end = std::min(help.find('\n', at), help.size());
+        EXPECT_LE(end - at, 80u) << what << ": " << help.substr(at, end - at);
+        at = end + 1;
+    }
+}
+
 TEST_F(Cli, EveryCommandHasHelp) {
+    expect_narrow_lines(run({"help"}).out, "help");
     for (const std::string& c : kCommands) {
         const Result r = run({"help", c});
         EXPECT_EQ(r.status, 0) << c;
         EXPECT_EQ(r.err, "") << c;
         EXPECT_EQ(r.out.rfind("usage: quelvor " + c, 0), 0u) << c << ": " << r.out;
+        expect_narrow_lines(r.out, c);
         EXPECT_EQ(run({c, "--help"}).out, r.out) << c;
         EXPECT_EQ(run({c, "-h"}).out, r.out) << c;
         // Help wins over whatever else is on the line, and does no work.

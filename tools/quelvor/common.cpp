@@ -149,27 +149,40 @@ bool parse_args(const Command& cmd, int argc, char** argv, int first, Args& out,
     return true;
 }
 
+std::string fill_words(const std::string& text, std::size_t indent) {
+    std::string out, line;
+    const std::size_t room = kHelpWidth > indent + 20 ? kHelpWidth - indent : 20;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t begin = text.find_first_not_of(" \n", at);
+        if (begin == std::string::npos) break;
+        const std::size_t end = std::min(text.find_first_of(" \n", begin), text.size());
+        const std::string word = text.substr(begin, end - begin);
+        if (!line.empty() && line.size() + 1 + word.size() > room) {
+            out += line + "\n" + std::string(indent, ' ');
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = end;
+    }
+    return out + line;
+}
+
 void print_usage(const Command& cmd, std::FILE* to) {
-    std::fprintf(to, "usage: quelvor %s%s%s\n\n%s\n", cmd.name, cmd.synopsis[0] ? " " : "", cmd.synopsis,
-                 cmd.summary);
+    const std::string head = std::string("usage: quelvor ") + cmd.name + " ";
+    std::fprintf(to, "%s%s\n\n%s\n", head.c_str(), fill_words(cmd.synopsis, head.size()).c_str(),
+                 fill_words(cmd.summary, 0).c_str());
     if (!cmd.opts.empty()) {
         std::fprintf(to, "\n");
+        constexpr std::size_t kColumn = 24;
         for (const Opt& o : cmd.opts) {
             const std::string label = option_label(o);
-            // The help's lines line up after the longest label, or start below it.
-            std::string help = o.help;
-            std::string indent(24, ' ');
-            std::string first_line = help.substr(0, help.find('\n'));
-            std::string rest = help.find('\n') == std::string::npos ? "" : help.substr(help.find('\n') + 1);
-            if (label.size() <= 20) {
-                std::fprintf(to, "  %-20s  %s\n", label.c_str(), first_line.c_str());
+            // The help lines up after the labels, or starts below a long one.
+            const std::string help = fill_words(o.help, kColumn);
+            if (label.size() <= kColumn - 4) {
+                std::fprintf(to, "  %-*s  %s\n", static_cast<int>(kColumn - 4), label.c_str(), help.c_str());
             } else {
-                std::fprintf(to, "  %s\n%s%s\n", label.c_str(), indent.c_str(), first_line.c_str());
-            }
-            while (!rest.empty()) {
-                const std::size_t nl = rest.find('\n');
-                std::fprintf(to, "%s%s\n", indent.c_str(), rest.substr(0, nl).c_str());
-                rest = nl == std::string::npos ? "" : rest.substr(nl + 1);
+                std::fprintf(to, "  %s\n%s%s\n", label.c_str(), std::string(kColumn, ' ').c_str(), help.c_str());
             }
         }
     }

@@ -33,7 +33,7 @@ void print_tool_usage(std::FILE* to) {
                  "usage: quelvor COMMAND [ARGUMENTS]\n\n"
                  "The Quelvor cryptography toolkit from the command line.\n\n"
                  "Commands:\n");
-    for (const Command* c : kCommands) std::fprintf(to, "  %-10s %s\n", c->name, c->summary);
+    for (const Command* c : kCommands) std::fprintf(to, "  %-10s %s\n", c->name, fill_words(c->summary, 13).c_str());
     std::fprintf(to,
                  "\n'quelvor help COMMAND' (or 'quelvor COMMAND --help') describes a command.\n"
                  "A FILE of \"-\" is standard input (or output). Exit status: 0 done, 1 failed\n"

@@ -59,7 +59,8 @@ extern const Command pc1_command{
     "afresh from the key, so never use one key for two different files. Keys of 1\n"
     "to 256 bytes count (longer keys are accepted; only their first 256 bytes are\n"
     "used). IN or OUT may be \"-\"; a stream is held in memory (up to 1 GiB), files\n"
-    "are streamed. OUT must not be IN; after an error an existing OUT stays as it was.\n",
+    "are streamed. OUT must not be IN; after an error an existing OUT stays as it\n"
+    "was.\n",
     run_pc1, kOpts};
 
 }  // namespace qvtool

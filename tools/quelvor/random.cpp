@@ -117,9 +117,9 @@ extern const Command number_command{
 extern const Command seed_command{
     "seed", "make|update FILE [--console]",
     "Makes a seed file, or reseeds the generator from one and rewrites it.",
-    "A seed file holds 64 bytes of generator output and is readable by its owner only.\n"
-    "'make' asks you to type at random first (on the terminal, or with --console\n"
-    "from standard input).\n",
+    "A seed file holds 64 bytes of generator output and is readable by its owner\n"
+    "only. 'make' asks you to type at random first (on the terminal, or with\n"
+    "--console from standard input).\n",
     run_seed, kSeedOpts};
 
 extern const Command rngtest_command{

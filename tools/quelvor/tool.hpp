@@ -44,9 +44,10 @@ struct Args;
 struct SecretBytes;
 
 // One option of a subcommand: a letter (0 for none), a long name (nullptr for
-// none), the name of its value in the help (nullptr for a flag), its help,
-// one or more lines separated by '\n', and the values the shell completes
-// (separated by spaces; a value named FILE completes file names).
+// none), the name of its value in the help (nullptr for a flag), its help
+// (filled into lines when shown; a '\n' counts as a space), and the values the
+// shell completes (separated by spaces; a value named FILE completes file
+// names).
 struct Opt {
     char letter;
     const char* name;
@@ -100,6 +101,12 @@ bool parse_args(const Command& cmd, int argc, char** argv, int first, Args& out,
                 std::string& problem);
 
 void print_usage(const Command& cmd, std::FILE* to);
+// Help lines are at most this wide, to fit a terminal of 80 columns.
+inline constexpr std::size_t kHelpWidth = 80;
+// The words of `text` (split at spaces and line ends) filled into lines that,
+// after `indent` columns, stay within kHelpWidth; the lines after the first
+// start with `indent` spaces, and the last has no line end.
+std::string fill_words(const std::string& text, std::size_t indent);
 // "-a, --algorithm ALG" as the help shows an option.
 std::string option_label(const Opt& o);
 // "-a" or "--algorithm": how messages name an option.
