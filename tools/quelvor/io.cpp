@@ -49,12 +49,14 @@ std::string Input::shown() const { return name_ == "-" ? "standard input" : name
 // ---- Output ---------------------------------------------------------------
 
 Output::~Output() {
-    if (committed_ || !owns_) return;
-    std::string ignored;
-    os_close(fd_, ignored);
-    // Only our own temporary file goes; a FIFO, a device or a link written in
-    // place stays.
-    if (!temp_.empty()) os_remove(temp_.c_str());
+    if (!committed_ && owns_) {
+        std::string ignored;
+        os_close(fd_, ignored);
+        // Only our own temporary file goes; a FIFO, a device or a link written
+        // in place stays.
+        if (!temp_.empty()) os_remove(temp_.c_str());
+    }
+    if (!temp_.empty()) os_remove_if_interrupted(nullptr);
 }
 
 bool Output::open() {
@@ -87,6 +89,7 @@ bool Output::open() {
     }
     owns_ = fd_ >= 0;
     if (!owns_) temp_.clear();
+    else os_remove_if_interrupted(temp_.c_str());
     return owns_;
 }
 
@@ -114,6 +117,8 @@ bool Output::commit() {
             return false;
         }
     }
+    // Renamed: a signal from now on has nothing to remove.
+    if (!temp_.empty()) os_remove_if_interrupted(nullptr);
     committed_ = true;
     return true;
 }

@@ -30,6 +30,10 @@ int os_create_new(const char* name, bool& exists, std::string& why);
 // permissions of the file `to` when that exists (else those a new file gets),
 // closes it (a failed close is a failed write) and renames it over `to`.
 bool os_replace(int fd, const std::string& from, const std::string& to, std::string& why);
+// The temporary file to remove when the tool is stopped by a signal (Ctrl-C,
+// a hang-up, a kill) before the file is complete; nullptr once there is none.
+// On Windows the file is open while the tool runs and stays.
+void os_remove_if_interrupted(const char* name);
 // True when the name is a regular file, or does not exist.
 bool os_regular_or_absent(const std::string& name);
 // The size of an open regular file; 0 for anything else or when unknown.

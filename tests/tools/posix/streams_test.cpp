@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -262,6 +263,44 @@ TEST_F(Cli, OutputsThroughLinksAndFifos) {
     struct stat st {};
     EXPECT_EQ(::lstat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A run stopped by a signal (Ctrl-C, a hang-up, a kill) leaves neither a
+// partial output nor its temporary file, and still dies of the signal.
+TEST_F(Cli, StoppedRunLeavesNoTemporaryFile) {
+    const std::string k16(32, '0');
+    namespace fs = std::filesystem;
+    ::signal(SIGPIPE, SIG_IGN);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        int in[2];
+        ASSERT_EQ(::pipe(in), 0);
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(in[0], 0);
+            ::close(in[0]);
+            ::close(in[1]);
+            exec_tool({"enc", "-a", "aes128", "-m", "ctr", "-k", k16, "-i", k16, "-", "out"}, dir.path());
+        }
+        ::close(in[0]);
+        // Feed it until its temporary file holds some output, then stop it.
+        const std::vector<char> block(1 << 16, 'x');
+        bool started = false;
+        for (int i = 0; i < 2000 && !started; ++i) {
+            ASSERT_EQ(::write(in[1], block.data(), block.size()), static_cast<ssize_t>(block.size()));
+            for (const auto& e : fs::directory_iterator(dir.path()))
+                started |= e.path().filename().string().rfind("out.", 0) == 0 && e.file_size() > 0;
+        }
+        EXPECT_TRUE(started) << "no temporary file appeared";
+        ::kill(pid, sig);
+        int ws = 0;
+        ::waitpid(pid, &ws, 0);
+        ::close(in[1]);
+        EXPECT_TRUE(WIFSIGNALED(ws) && WTERMSIG(ws) == sig) << sig << ": status " << ws;
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
+        EXPECT_TRUE(left.empty()) << sig << ": " << left.front();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/ioctl.h>
@@ -15,7 +16,37 @@ namespace {
 
 std::string reason(int error) { return ::strerror(error); }
 
+// The file the signal handler removes: copied before it is armed, so that the
+// handler reads only a whole name.
+char interrupted_file[4352];
+volatile sig_atomic_t interrupted_armed = 0;
+
+void on_stop_signal(int sig) {
+    if (interrupted_armed) ::unlink(interrupted_file);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
 }  // namespace
+
+void os_remove_if_interrupted(const char* name) {
+    static bool installed = false;
+    interrupted_armed = 0;
+    if (name == nullptr || ::strlen(name) >= sizeof interrupted_file) return;
+    ::memcpy(interrupted_file, name, ::strlen(name) + 1);
+    interrupted_armed = 1;
+    if (installed) return;
+    installed = true;
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        struct sigaction now {};
+        // A signal ignored by whoever started us (nohup) stays ignored.
+        if (::sigaction(sig, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;
+        struct sigaction act {};
+        act.sa_handler = on_stop_signal;
+        ::sigemptyset(&act.sa_mask);
+        ::sigaction(sig, &act, nullptr);
+    }
+}
 
 void os_prepare_stdio() {}
 

@@ -39,6 +39,8 @@ void os_prepare_stdio() {
     _setmode(_fileno(stderr), _O_BINARY);
 }
 
+void os_remove_if_interrupted(const char*) {}
+
 int os_open_input(const char* name, std::string& why) {
     if (is_directory(name)) {
         why = reason(EISDIR);
