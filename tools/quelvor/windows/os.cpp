@@ -74,10 +74,20 @@ bool os_replace(int fd, const std::string& from, const std::string& to, std::str
     return false;
 }
 
+// Asked of the file itself, not of the runtime's stat, which does not know the
+// devices (NUL, COM1) that every directory holds.
 bool os_regular_or_absent(const std::string& name) {
-    struct _stat64 st {};
-    if (_stat64(name.c_str(), &st) != 0) return errno == ENOENT;
-    return (st.st_mode & _S_IFMT) == _S_IFREG;
+    HANDLE h = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool regular = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+                         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    CloseHandle(h);
+    return regular;
 }
 
 std::uint64_t os_regular_size(int fd) {
