@@ -129,6 +129,15 @@ TEST_F(Cli, FileErrorsGiveTheSystemsReason) {
         }
     }
     EXPECT_FALSE(exists("out"));
+    // An output that is a directory.
+    for (const auto& c : kCases) {
+        if (!c.name) continue;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"in", "folder"});
+        const Result r = run(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.err, "quelvor " + args[0] + ": folder: Is a directory (CREATE_ERROR)\n");
+    }
     // A key file too.
     const Result r = run({"hmac", "-K", "missing"}, "data");
     EXPECT_EQ(r.status, 1);

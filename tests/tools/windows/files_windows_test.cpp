@@ -48,3 +48,28 @@ TEST_F(Cli, DeviceNamesAreWrittenInPlace) {
 }
 
 }  // namespace
+
+// A file that another program holds open without letting it be replaced stays
+// as it was, the reason is the system's, and no file of the tool's is left.
+TEST_F(Cli, AHeldOutputStaysAsItWas) {
+    const std::string k16(32, '0');
+    write("in", noise(3000, 8));
+    write("held", "before");
+    const std::set<std::string> before = names_in(dir.path());
+    HANDLE h = CreateFileA(dir.file("held").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    const std::vector<std::string> kCommands[] = {
+        {"enc", "-a", "aes128", "-m", "ecb", "-k", k16, "in", "held"},
+        {"deflate", "in", "held"},
+    };
+    for (const auto& args : kCommands) {
+        const Result r = run(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.err.rfind("quelvor " + args[0] + ": held: ", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find("cannot replace"), std::string::npos) << r.err;
+        EXPECT_EQ(names_in(dir.path()), before) << args[0];
+    }
+    CloseHandle(h);
+    EXPECT_EQ(read("held"), "before");
+}

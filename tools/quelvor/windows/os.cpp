@@ -15,6 +15,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <string>
 
 namespace qvtool {
 
@@ -23,6 +24,19 @@ namespace {
 unsigned chunk(std::size_t n) { return static_cast<unsigned>(n < INT_MAX ? n : INT_MAX); }
 
 std::string reason(int error) { return ::strerror(error); }
+
+// The system's text for an error of its own, without the full stop and line
+// end it comes with; the runtime's texts where they say the same.
+std::string system_reason(DWORD error) {
+    if (error == ERROR_ACCESS_DENIED) return reason(EACCES);
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return reason(ENOENT);
+    char text[512];
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                             MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
+    while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == '.' || text[n - 1] == ' ')) --n;
+    if (n == 0) return "system error " + std::to_string(error);
+    return std::string(text, n);
+}
 
 bool is_directory(const char* name) {
     struct _stat64 st {};
@@ -52,6 +66,11 @@ int os_open_input(const char* name, std::string& why) {
 }
 
 int os_open_output(const char* name, std::string& why) {
+    // The runtime refuses a directory as "Permission denied".
+    if (is_directory(name)) {
+        why = reason(EISDIR);
+        return -1;
+    }
     const int fd = _open(name, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
     if (fd < 0) why = reason(errno);
     return fd;
@@ -70,7 +89,7 @@ int os_create_new(const char* name, bool& exists, std::string& why) {
 bool os_replace(int fd, const std::string& from, const std::string& to, std::string& why) {
     if (os_close(fd, why) != 0) return false;
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-    why = GetLastError() == ERROR_ACCESS_DENIED ? reason(EACCES) : "cannot replace the file";
+    why = system_reason(GetLastError());
     return false;
 }
 
