@@ -38,3 +38,15 @@ function(quelvor_write_export_files header map_file def_file dll_name)
   file(CONFIGURE OUTPUT ${def_file} CONTENT "${def}")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
 endfunction()
+
+# Fails, naming the differences, unless `exported` (sorted) holds exactly the
+# names in `declared`.
+function(quelvor_compare_exports declared exported)
+  if(NOT declared STREQUAL exported)
+    set(missing ${declared})
+    list(REMOVE_ITEM missing ${exported})
+    set(extra ${exported})
+    list(REMOVE_ITEM extra ${declared})
+    message(FATAL_ERROR "exports differ from the header\n declared, not exported: ${missing}\n exported, not declared: ${extra}")
+  endif()
+endfunction()

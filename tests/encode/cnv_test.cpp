@@ -102,12 +102,6 @@ Bytes ref_b64_decode(const std::string& text) {
     return out;
 }
 
-Bytes random_bytes(std::mt19937& rng, std::size_t n) {
-    Bytes b(n);
-    for (auto& x : b) x = static_cast<std::uint8_t>(rng());
-    return b;
-}
-
 // ---- Published vectors ----
 
 TEST(CnvVectors, Rfc4648Base64AndBase16) {
@@ -483,7 +477,7 @@ TEST(CnvRoundTrip, RandomDataOfManyLengths) {
     for (std::size_t n : {255u, 256u, 257u, 1000u, 4095u, 4096u, 65537u}) lengths.push_back(n);
     for (std::size_t n : lengths) {
         SCOPED_TRACE(n);
-        const Bytes data = random_bytes(rng, n);
+        const Bytes data = qvtest::random_bytes(rng, n);
         const auto len = static_cast<std::int32_t>(n);
 
         const std::string hex = ref_hex(data, true);
@@ -524,7 +518,7 @@ TEST(CnvRoundTrip, RandomDataOfManyLengths) {
 TEST(CnvRoundTrip, ShortOutputsArePrefixesOfTheFullText) {
     std::mt19937 rng(7);
     for (std::size_t n = 0; n <= 20; ++n) {
-        const Bytes data = random_bytes(rng, n);
+        const Bytes data = qvtest::random_bytes(rng, n);
         const std::string b64 = ref_b64(data);
         const std::string hex = ref_hex(data, true);
         for (std::int32_t max = 0; max <= 32; ++max) {
@@ -609,7 +603,7 @@ std::unique_ptr<char[]> exact(const std::string& text) {
 TEST_P(CnvVariants, EncodersMatchTheReferences) {
     std::mt19937 rng(31337);
     for (std::size_t n : variant_lengths()) {
-        const Bytes data = random_bytes(rng, n);
+        const Bytes data = qvtest::random_bytes(rng, n);
         auto in = std::make_unique<std::uint8_t[]>(n);
         std::copy(data.begin(), data.end(), in.get());
         const std::string b64 = ref_b64(data);
@@ -654,7 +648,7 @@ std::string noisy(std::string text, std::mt19937& rng) {
 TEST_P(CnvVariants, DecodersMatchTheReferences) {
     std::mt19937 rng(4242);
     for (std::size_t n : variant_lengths()) {
-        const Bytes data = random_bytes(rng, n);
+        const Bytes data = qvtest::random_bytes(rng, n);
         for (int round = 0; round < 3; ++round) {
             const std::string b64_text = noisy(ref_b64(data), rng);
             const std::string hex_text = noisy(ref_hex(data, rng() % 2 == 0), rng);

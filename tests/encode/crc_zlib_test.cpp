@@ -37,12 +37,6 @@ std::uint32_t ref_adler32(const Bytes& b) {
 
 std::int32_t as_signed(std::uint32_t v) { return static_cast<std::int32_t>(v); }
 
-Bytes random_bytes(std::mt19937& rng, std::size_t n) {
-    Bytes b(n);
-    for (auto& x : b) x = static_cast<std::uint8_t>(rng());
-    return b;
-}
-
 // Text that compresses well: words from a small vocabulary.
 Bytes compressible(std::mt19937& rng, std::size_t n) {
     static const char* words[] = {"alpha ", "beta ", "gamma ", "delta\n", "epsilon, ", "zeta; "};
@@ -87,7 +81,7 @@ TEST(Crc, RandomDataAgainstBitwiseReference) {
     qvtest::TempDir dir;
     for (std::size_t n : {1u, 2u, 3u, 4u, 7u, 8u, 63u, 1023u, 1024u, 1025u, 2048u, 5000u, 70000u}) {
         SCOPED_TRACE(n);
-        const Bytes data = random_bytes(rng, n);
+        const Bytes data = qvtest::random_bytes(rng, n);
         const std::int32_t want = as_signed(ref_crc32(data.data(), n));
         EXPECT_EQ(CRC_Bytes(data.data(), static_cast<std::int32_t>(n), 0), want);
         // The file is read in blocks of 1024 bytes.
@@ -124,7 +118,7 @@ class ZlibRoundTrip : public testing::TestWithParam<ZlibCase> {};
 TEST_P(ZlibRoundTrip, SizeQueryEqualsWhatIsWrittenAndInflateInverts) {
     const auto& c = GetParam();
     std::mt19937 rng(static_cast<unsigned>(c.n) * 31u + static_cast<unsigned>(c.kind[0]));
-    const Bytes data = c.kind[0] == 'r' ? random_bytes(rng, c.n) : c.kind[0] == 'z' ? Bytes(c.n, 0) : compressible(rng, c.n);
+    const Bytes data = c.kind[0] == 'r' ? qvtest::random_bytes(rng, c.n) : c.kind[0] == 'z' ? Bytes(c.n, 0) : compressible(rng, c.n);
     const auto n = static_cast<std::int32_t>(c.n);
     const std::uint8_t dummy = 0;
     const std::uint8_t* in = c.n ? data.data() : &dummy;

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ std::vector<std::uint8_t> from_hex(const std::string& hex);
 std::string to_hex(const std::uint8_t* data, std::size_t n, bool upper = false);
 inline std::string to_hex(const std::vector<std::uint8_t>& v, bool upper = false) {
     return to_hex(v.data(), v.size(), upper);
+}
+
+// n bytes from the generator (one draw a byte, its low eight bits).
+inline std::vector<std::uint8_t> random_bytes(std::mt19937& rng, std::size_t n) {
+    std::vector<std::uint8_t> b(n);
+    for (auto& x : b) x = static_cast<std::uint8_t>(rng());
+    return b;
 }
 
 // A fresh empty directory under the system's temporary directory, removed with

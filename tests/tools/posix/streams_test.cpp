@@ -44,32 +44,46 @@ struct Peak {
 // Runs the tool with `args` and `bytes` bytes written to its standard input
 // through a pipe, and its standard output thrown away; the peak memory the
 // child used.
-Peak run_fed(const std::vector<std::string>& args, std::uint64_t bytes, const std::string& cwd) {
+// Starts the tool with `args` in `cwd`, its standard input the read end of a
+// pipe whose write end goes to `feed` (-1 and no child when there is no pipe);
+// `quiet` sends its output and messages to /dev/null.
+pid_t start_fed(const std::vector<std::string>& args, const std::string& cwd, bool quiet, int& feed) {
     int in[2];
-    if (::pipe(in) != 0) return {};
+    feed = -1;
+    if (::pipe(in) != 0) return -1;
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(in[0], 0);
         ::close(in[0]);
         ::close(in[1]);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
+        if (quiet) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+        }
         exec_tool(args, cwd);
     }
     ::close(in[0]);
+    feed = in[1];
+    return pid;
+}
+
+Peak run_fed(const std::vector<std::string>& args, std::uint64_t bytes, const std::string& cwd) {
+    int feed = -1;
+    const pid_t pid = start_fed(args, cwd, true, feed);
+    if (pid < 0) return {};
     // Text that every command here accepts: hex digits are Base64 too.
     std::vector<char> block(1 << 20, 'a');
     for (std::size_t i = 0; i < block.size(); i += 77) block[i] = '\n';
     ::signal(SIGPIPE, SIG_IGN);
     for (std::uint64_t left = bytes; left > 0;) {
         const std::size_t n = left < block.size() ? static_cast<std::size_t>(left) : block.size();
-        const ssize_t w = ::write(in[1], block.data(), n);
+        const ssize_t w = ::write(feed, block.data(), n);
         if (w <= 0) break;
         left -= static_cast<std::uint64_t>(w);
     }
-    ::close(in[1]);
+    ::close(feed);
     int ws = 0;
     rusage ru{};
     ::wait4(pid, &ws, 0, &ru);
@@ -272,22 +286,15 @@ TEST_F(Cli, StoppedRunLeavesNoTemporaryFile) {
     namespace fs = std::filesystem;
     ::signal(SIGPIPE, SIG_IGN);
     for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
-        int in[2];
-        ASSERT_EQ(::pipe(in), 0);
-        std::fflush(nullptr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(in[0], 0);
-            ::close(in[0]);
-            ::close(in[1]);
-            exec_tool({"enc", "-a", "aes128", "-m", "ctr", "-k", k16, "-i", k16, "-", "out"}, dir.path());
-        }
-        ::close(in[0]);
+        int feed = -1;
+        const pid_t pid = start_fed({"enc", "-a", "aes128", "-m", "ctr", "-k", k16, "-i", k16, "-", "out"}, dir.path(),
+                                    false, feed);
+        ASSERT_GE(pid, 0);
         // Feed it until its temporary file holds some output, then stop it.
         const std::vector<char> block(1 << 16, 'x');
         bool started = false;
         for (int i = 0; i < 2000 && !started; ++i) {
-            ASSERT_EQ(::write(in[1], block.data(), block.size()), static_cast<ssize_t>(block.size()));
+            ASSERT_EQ(::write(feed, block.data(), block.size()), static_cast<ssize_t>(block.size()));
             for (const auto& e : fs::directory_iterator(dir.path()))
                 started |= e.path().filename().string().rfind("out.", 0) == 0 && e.file_size() > 0;
         }
@@ -295,7 +302,7 @@ TEST_F(Cli, StoppedRunLeavesNoTemporaryFile) {
         ::kill(pid, sig);
         int ws = 0;
         ::waitpid(pid, &ws, 0);
-        ::close(in[1]);
+        ::close(feed);
         EXPECT_TRUE(WIFSIGNALED(ws) && WTERMSIG(ws) == sig) << sig << ": status " << ws;
         std::vector<std::string> left;
         for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
