@@ -10,7 +10,6 @@
 #include "digest/sha1.hpp"
 #include "err/memory.hpp"
 #include "quelvor.h"
-#include "rng/random.hpp"
 
 namespace quelvor {
 
@@ -127,12 +126,12 @@ std::int32_t tdea_key_wrap_with_iv(std::uint8_t* out, std::int32_t out_len, cons
 }
 
 std::int32_t tdea_key_wrap(std::uint8_t* out, std::int32_t out_len, const std::uint8_t* data, std::int32_t data_len,
-                           const std::uint8_t* kek) {
+                           const std::uint8_t* kek, KeyWrapIvSource draw_iv) {
     if (data_len != kTdeaData) return -BAD_LENGTH_ERROR;
     if (out == nullptr || out_len <= 0) return kTdeaWrapped;
     if (out_len < kTdeaWrapped) return -SHORT_BUF_ERROR;
     std::uint8_t iv[8];
-    if (const std::int32_t rc = rng_bytes(iv, sizeof iv, nullptr, 0); rc != 0) return -rc;
+    if (const std::int32_t rc = draw_iv(iv, sizeof iv); rc != 0) return -rc;
     const std::int32_t result = tdea_key_wrap_with_iv(out, out_len, data, data_len, kek, iv);
     wipe_bytes(iv, sizeof iv);
     return result;
@@ -158,7 +157,7 @@ std::int32_t tdea_key_unwrap(std::uint8_t* out, std::int32_t out_len, const std:
 
 std::int32_t key_wrap_by_option(std::uint8_t* out, std::int32_t out_len, const std::uint8_t* data,
                                 std::int32_t data_len, const std::uint8_t* kek, std::int32_t kek_len,
-                                std::uint32_t options, bool wrap) {
+                                std::uint32_t options, bool wrap, KeyWrapIvSource draw_iv) {
     std::int32_t want;
     switch (options & 0xF0) {
         case 0x10: want = 24; break;
@@ -169,7 +168,7 @@ std::int32_t key_wrap_by_option(std::uint8_t* out, std::int32_t out_len, const s
     }
     if (kek_len != want) return -BAD_KEY_LEN_ERROR;
     if ((options & 0xF0) == 0x10)
-        return wrap ? tdea_key_wrap(out, out_len, data, data_len, kek) : tdea_key_unwrap(out, out_len, data, data_len, kek);
+        return wrap ? tdea_key_wrap(out, out_len, data, data_len, kek, draw_iv) : tdea_key_unwrap(out, out_len, data, data_len, kek);
     const auto n = static_cast<std::size_t>(kek_len);
     return wrap ? aes_key_wrap(out, out_len, data, data_len, kek, n) : aes_key_unwrap(out, out_len, data, data_len, kek, n);
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "err/errors.hpp"
-#include "frame/frame.hpp"
+#include "api/frame.hpp"
 #include "frame/selftest.hpp"
 #include "platform/platform.hpp"
 #include "rng/entropy.hpp"

@@ -6,7 +6,7 @@
 #include "cipher/aes.hpp"
 #include "cipher/blowfish.hpp"
 #include "cipher/des.hpp"
-#include "digest/cmac.hpp"
+#include "cipher/cmac.hpp"
 #include "digest/hmac.hpp"
 #include "digest/md5.hpp"
 #include "digest/sha1.hpp"

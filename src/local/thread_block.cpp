@@ -68,4 +68,7 @@ std::int32_t error_record(std::int32_t value) {
 
 std::uint32_t error_get() { return thread_block_get().last_error; }
 
+// The generator core reaches the calling thread's generator through this.
+GeneratorState& rng_thread_state() { return thread_block_get().generator; }
+
 }  // namespace quelvor

@@ -11,6 +11,7 @@
 #include "digest/sha1.hpp"
 #include "digest/sha256.hpp"
 #include "gcm/gcm.hpp"
+#include "platform/entry_steps.hpp"
 #include "rng/generator.hpp"
 
 namespace quelvor {
@@ -44,9 +45,6 @@ struct ThreadBlock {
     GeneratorState generator;
 };
 
-// The calling thread's block, made (zero-filled, registered, entropy stirred)
-// at the thread's first call that needs one.
-ThreadBlock& thread_block_get();
 
 // Last error of the calling thread. error_record keeps the first nonzero value
 // since the last reset, by magnitude, and returns value unchanged.
@@ -80,14 +78,7 @@ bool registry_remove(ThreadBlock* block);
 void registry_release_all();
 int registry_count();  // blocks registered now (for tests)
 
-// Library load and unload, and the end of a thread.
-bool library_attach();
-void library_detach();
-// library_attach unless it has run; a failure ends the process with status 1.
-void library_attach_once();
-void thread_detach(void* block);
-// Frees the block behind a thread-local value (wiped first), unless process
-// detach has already released it.
-void thread_block_release(void* tls_value);
+// thread_block_get, the load and unload and a thread's end are declared with
+// the entry points that call them (platform/entry_steps.hpp).
 
 }  // namespace quelvor

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "err/memory.hpp"
-#include "local/thread_block.hpp"
 #include "platform/platform.hpp"
+#include "rng/generator.hpp"
 
 namespace quelvor {
 
@@ -68,7 +68,7 @@ std::int32_t elapsed_ms(const EntropyAccumulator& acc, std::uint32_t high, std::
 
 // The accumulator of the calling thread's generator, linked on first use.
 EntropyAccumulator& thread_accumulator() {
-    GeneratorState& g = thread_block_get().generator;
+    GeneratorState& g = rng_thread_state();
     rng_link(g);
     return *g.accumulator;
 }

@@ -118,8 +118,6 @@ int fips_test(const std::uint8_t* sample, std::size_t n, std::FILE* report, bool
     return c.all_ok() ? 0 : 1;
 }
 
-namespace {
-
 std::int32_t rng_test(const char* name) {
     entropy_stir(1);
     entropy_stir(1);
@@ -137,13 +135,4 @@ std::int32_t rng_test(const char* name) {
     return result;
 }
 
-}  // namespace
-
 }  // namespace quelvor
-
-extern "C" {
-
-QV_API std::int32_t RNG_Test(const char* report_file) noexcept { return quelvor::rng_test(report_file); }
-QV_API std::int32_t RAN_Test(const char* report_file) noexcept { return quelvor::rng_test(report_file); }
-
-}  // extern "C"

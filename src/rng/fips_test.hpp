@@ -28,4 +28,10 @@ FipsCounts fips_counts(const std::uint8_t* sample, std::size_t n);
 // the sample in hex when write_sample). 0 when all four passed, else 1.
 int fips_test(const std::uint8_t* sample, std::size_t n, std::FILE* report, bool write_sample);
 
+// The generator's health check, 20000 fresh bits from the calling thread's
+// generator and their tests, with the report (sample included) written to the
+// file name when it is not null or empty. 0 when all four tests passed, 1 when
+// one failed, or the code of the failing step.
+std::int32_t rng_test(const char* name);
+
 }  // namespace quelvor

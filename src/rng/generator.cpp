@@ -5,7 +5,6 @@
 #include "digest/hmac.hpp"
 #include "digest/sha1.hpp"
 #include "err/memory.hpp"
-#include "local/thread_block.hpp"
 #include "platform/platform.hpp"
 
 namespace quelvor {
@@ -114,8 +113,6 @@ void rng_link(GeneratorState& s) {
     entropy_start_pools_locked(entropy_accumulator());
     s.accumulator = &entropy_accumulator();
 }
-
-GeneratorState& rng_thread_state() { return thread_block_get().generator; }
 
 std::uint32_t rng_thread_reseed_counter() { return rng_thread_state().reseed_counter; }
 

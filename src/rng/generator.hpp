@@ -51,7 +51,9 @@ bool continuous_test(GeneratorState& s, const std::uint8_t* out, std::size_t n);
 // 2: and a forced reseed through rng_generate. 0 or -299.
 std::int32_t rng_health_check(int level);
 
-// The calling thread's generator.
+// The calling thread's generator. The state lives in the thread's block, one
+// layer up: this core only declares the accessor, and src/local/thread_block.cpp
+// defines it, so the call runs upward while no include does.
 GeneratorState& rng_thread_state();
 // Diagnostics: the calling thread's reseed counter (0 while its generator is
 // not instantiated) and the low 32 bits of its generator's address. The

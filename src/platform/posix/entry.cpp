@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "local/thread_block.hpp"
+#include "platform/entry_steps.hpp"
 #include "platform/platform.hpp"
 
 namespace quelvor {

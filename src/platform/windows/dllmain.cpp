@@ -5,7 +5,7 @@
 // (clocks and memory status). The window sweep of the full stir, which asks
 // other threads' windows for their text, and the names and system random
 // bytes of an instantiation never run under the loader lock.
-#include "local/thread_block.hpp"
+#include "platform/entry_steps.hpp"
 #include "platform/windows/win.hpp"
 
 void quelvor::library_attach_once() { platform::attach_once_or_exit(); }

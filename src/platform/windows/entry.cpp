@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "local/thread_block.hpp"
+#include "platform/entry_steps.hpp"
 #include "platform/platform.hpp"
 #include "platform/windows/win.hpp"
 

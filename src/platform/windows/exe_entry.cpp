@@ -3,7 +3,7 @@
 // get the same notifications. The load steps run at the first call that
 // needs them (library_attach_once), as for a thread that was running before a
 // DLL was loaded; the end of every thread and of the process come here.
-#include "local/thread_block.hpp"
+#include "platform/entry_steps.hpp"
 #include "platform/platform.hpp"
 #include "platform/windows/win.hpp"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "cipher/blowfish.hpp"
-#include "cipher/cipher_family.hpp"
+#include "api/cipher_family.hpp"
 
 namespace quelvor {
 

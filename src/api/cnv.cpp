@@ -4,7 +4,7 @@
 
 #include "encode/base64.hpp"
 #include "encode/hex.hpp"
-#include "frame/frame.hpp"
+#include "api/frame.hpp"
 #include "quelvor.h"
 
 namespace quelvor {

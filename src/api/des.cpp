@@ -2,7 +2,7 @@
 // 24-byte keys, both with 8-byte IVs. Their B64Mode reports missing or empty
 // arguments as NULL_ERROR; TDEA_Bytes and TDEA_BytesMode look at the mode
 // string before anything else.
-#include "cipher/cipher_family.hpp"
+#include "api/cipher_family.hpp"
 #include "cipher/des.hpp"
 
 namespace quelvor {

@@ -1,11 +1,11 @@
 // The HASH_ and MAC_ exports: digests and MACs selected by an option word.
 #include <cstring>
 
-#include "digest/cmac.hpp"
+#include "cipher/cmac.hpp"
 #include "digest/hash_option.hpp"
 #include "encode/hex.hpp"
 #include "err/memory.hpp"
-#include "frame/frame.hpp"
+#include "api/frame.hpp"
 #include "quelvor.h"
 
 namespace quelvor {

@@ -3,7 +3,7 @@
 // Update, UpdateHex, Final and InitError, so a handle from any of the three
 // Init functions is accepted by any of the three Update functions.
 #include "cipher/aes.hpp"
-#include "cipher/cipher_family.hpp"
+#include "api/cipher_family.hpp"
 
 namespace quelvor {
 

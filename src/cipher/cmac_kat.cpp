@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "cipher/aes_examples.hpp"
-#include "digest/cmac.hpp"
+#include "cipher/cmac.hpp"
 
 namespace quelvor {
 

@@ -1,5 +1,5 @@
 // The SHA2_ digest family over SHA-256: 32-byte digest, hex outputs of 65 bytes with the NUL.
-#include "digest/digest_family.hpp"
+#include "api/digest_family.hpp"
 
 namespace {
 using Family = quelvor::DigestFamily<quelvor::Sha256Traits, &quelvor::ThreadBlock::sha2>;

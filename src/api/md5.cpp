@@ -1,5 +1,5 @@
 // The MD5_ digest family over MD5: 16-byte digest, hex outputs of 33 bytes with the NUL.
-#include "digest/digest_family.hpp"
+#include "api/digest_family.hpp"
 
 namespace {
 using Family = quelvor::DigestFamily<quelvor::Md5Traits, &quelvor::ThreadBlock::md5>;

@@ -1,5 +1,5 @@
 // The SHA1_ digest family over SHA-1: 20-byte digest, hex outputs of 41 bytes with the NUL.
-#include "digest/digest_family.hpp"
+#include "api/digest_family.hpp"
 
 namespace {
 using Family = quelvor::DigestFamily<quelvor::Sha1Traits, &quelvor::ThreadBlock::sha1>;

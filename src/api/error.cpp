@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "err/errors.hpp"
-#include "frame/frame.hpp"
+#include "api/frame.hpp"
 
 using namespace quelvor;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cipher/aes.hpp"
-#include "digest/cmac.hpp"
+#include "cipher/cmac.hpp"
 #include "quelvor.h"
 #include "support/vec_file.hpp"
 

@@ -5,7 +5,7 @@
 // apart from the fixed-key AES families'.
 #include <cstring>
 
-#include "cipher/cipher_family.hpp"
+#include "api/cipher_family.hpp"
 #include "cipher/rijndael.hpp"
 
 namespace quelvor {

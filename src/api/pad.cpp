@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "encode/hex.hpp"
+#include "encode/pad.hpp"
 #include "quelvor.h"
 
 namespace quelvor {
@@ -22,19 +23,6 @@ unsigned read_hex_group(const char* p) {
         v = v * 16 + d;
     }
     return v;
-}
-
-// Checks the padding of the last block without an early exit, so the time
-// taken does not tell which byte was wrong: n must be 1..B and the n bytes
-// ending at last[0] (counting backwards) must all equal n. Returns n, or 0.
-template <class ByteAt>
-unsigned check_padding(unsigned n, unsigned block, ByteAt byte_back) {
-    unsigned bad = static_cast<unsigned>(n == 0) | static_cast<unsigned>(n > block);
-    for (unsigned i = 1; i < block; ++i) {
-        const unsigned in_pad = 0u - static_cast<unsigned>(i < n);
-        bad |= in_pad & (byte_back(i) ^ n);
-    }
-    return bad == 0 ? n : 0;
 }
 
 }  // namespace

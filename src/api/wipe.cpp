@@ -6,7 +6,7 @@
 
 #include "encode/wipe.hpp"
 #include "err/memory.hpp"
-#include "frame/frame.hpp"
+#include "api/frame.hpp"
 #include "platform/platform.hpp"
 #include "quelvor.h"
 

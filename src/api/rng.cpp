@@ -6,6 +6,7 @@
 #include "err/memory.hpp"
 #include "quelvor.h"
 #include "rng/entropy.hpp"
+#include "rng/fips_test.hpp"
 #include "rng/generator.hpp"
 #include "rng/random.hpp"
 
@@ -175,5 +176,9 @@ QV_API std::int32_t RAN_Seed(void* /*reserved*/, std::int32_t /*unused*/, std::i
     wipe_bytes(bytes, sizeof bytes);
     return rc;
 }
+
+// The statistical test report of both families.
+QV_API std::int32_t RNG_Test(const char* report_file) noexcept { return quelvor::rng_test(report_file); }
+QV_API std::int32_t RAN_Test(const char* report_file) noexcept { return quelvor::rng_test(report_file); }
 
 }  // extern "C"

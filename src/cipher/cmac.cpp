@@ -1,6 +1,6 @@
 // CMAC over the table-driven AES engine and Triple DES, both in ECB for
 // encryption: one key setup per call, then one pass over the message.
-#include "digest/cmac.hpp"
+#include "cipher/cmac.hpp"
 
 #include <algorithm>
 #include <cstring>

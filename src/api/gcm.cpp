@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "err/memory.hpp"
-#include "frame/frame.hpp"
+#include "api/frame.hpp"
 #include "gcm/gcm.hpp"
 #include "local/thread_block.hpp"
 #include "quelvor.h"
