@@ -22,7 +22,8 @@ int32_t CIPHER_KeyWrap(unsigned char* output, int32_t output_length, const unsig
                        const unsigned char* kek, int32_t kek_length, uint32_t options) noexcept {
     return frame_record_negative_stir([&]() -> std::int32_t {
         if (data == nullptr || kek == nullptr) return -NULL_ERROR;
-        return key_wrap_by_option(output, output_length, data, data_length, kek, kek_length, options, true, thread_generator_iv);
+        return key_wrap_by_option(output, output_length, data, data_length, kek, kek_length, options, true,
+                                  thread_generator_iv);
     });
 }
 
@@ -30,7 +31,8 @@ int32_t CIPHER_KeyUnwrap(unsigned char* output, int32_t output_length, const uns
                          const unsigned char* kek, int32_t kek_length, uint32_t options) noexcept {
     return frame_record_negative_stir([&]() -> std::int32_t {
         if (data == nullptr || kek == nullptr) return -NULL_ERROR;
-        return key_wrap_by_option(output, output_length, data, data_length, kek, kek_length, options, false, thread_generator_iv);
+        return key_wrap_by_option(output, output_length, data, data_length, kek, kek_length, options, false,
+                                  thread_generator_iv);
     });
 }
 

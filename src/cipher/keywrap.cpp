@@ -168,7 +168,8 @@ std::int32_t key_wrap_by_option(std::uint8_t* out, std::int32_t out_len, const s
     }
     if (kek_len != want) return -BAD_KEY_LEN_ERROR;
     if ((options & 0xF0) == 0x10)
-        return wrap ? tdea_key_wrap(out, out_len, data, data_len, kek, draw_iv) : tdea_key_unwrap(out, out_len, data, data_len, kek);
+        return wrap ? tdea_key_wrap(out, out_len, data, data_len, kek, draw_iv)
+                    : tdea_key_unwrap(out, out_len, data, data_len, kek);
     const auto n = static_cast<std::size_t>(kek_len);
     return wrap ? aes_key_wrap(out, out_len, data, data_len, kek, n) : aes_key_unwrap(out, out_len, data, data_len, kek, n);
 }

@@ -81,6 +81,40 @@ TEST(KeyWrap, Rfc3217ExampleAndFreshIvs) {
     EXPECT_EQ(back, even);
 }
 
+// The Triple DES wrap takes its IV from the source it is given, only once the
+// lengths have passed and the size query is answered; a failing source's code
+// comes back negated with the output untouched.
+int g_draws = 0;
+std::int32_t counting_iv(std::uint8_t* iv, std::size_t n) {
+    ++g_draws;
+    for (std::size_t i = 0; i < n; ++i) iv[i] = static_cast<std::uint8_t>(0xA0 + i);
+    return 0;
+}
+std::int32_t failing_iv(std::uint8_t*, std::size_t) { return PRNG_ERR_FAILURE; }
+
+TEST(KeyWrap, TdeaIvComesFromTheGivenSourceAfterTheChecks) {
+    const auto& r = qvtest::load_vec("cipher/keywrap.vec").back();
+    const Bytes kek = r.bytes("KEK"), key = r.bytes("Key");
+    g_draws = 0;
+    Bytes out(40, 0xEE);
+    EXPECT_EQ(key_wrap_by_option(nullptr, 0, key.data(), 24, kek.data(), 24, 0x10, true, counting_iv), 40);
+    EXPECT_EQ(key_wrap_by_option(out.data(), 40, key.data(), 23, kek.data(), 24, 0x10, true, counting_iv),
+              -BAD_LENGTH_ERROR);
+    EXPECT_EQ(key_wrap_by_option(out.data(), 39, key.data(), 24, kek.data(), 24, 0x10, true, counting_iv),
+              -SHORT_BUF_ERROR);
+    EXPECT_EQ(g_draws, 0);
+    EXPECT_EQ(key_wrap_by_option(out.data(), 40, key.data(), 24, kek.data(), 24, 0x10, true, failing_iv),
+              -PRNG_ERR_FAILURE);
+    EXPECT_EQ(out, Bytes(40, 0xEE));
+
+    EXPECT_EQ(key_wrap_by_option(out.data(), 40, key.data(), 24, kek.data(), 24, 0x10, true, counting_iv), 40);
+    EXPECT_EQ(g_draws, 1);
+    Bytes iv(8), expected(40);
+    counting_iv(iv.data(), iv.size());
+    EXPECT_EQ(tdea_key_wrap_with_iv(expected.data(), 40, key.data(), 24, kek.data(), iv.data()), 40);
+    EXPECT_EQ(out, expected);
+}
+
 // Rows in the order of the checks: each breaks what its name says and, where
 // it can, a later rule too.
 TEST(KeyWrap, ArgumentRulesInTheirOrder) {
