@@ -25,7 +25,7 @@ std::uint32_t option_of(const std::string& section) {
 }
 
 TEST(Cmac, VectorsThroughTheCoresAndEveryMacExport) {
-    const auto records = qvtest::load_vec("digest/cmac.vec");
+    const auto records = qvtest::load_vec("cipher/cmac.vec");
     ASSERT_GE(records.size(), 16u);
     for (const AesImpl& impl : aes_impls()) {
         if (!aes_impl_select(impl)) continue;  // not available on this CPU
