@@ -233,7 +233,7 @@ TEST_F(Cli, GcmArguments) {
         {{"gcm-enc", "-k", key, "in", "out"}, 2, "the IV (-i HEXIV) is missing"},
         {{"gcm-enc", "-k", key, "-i", "00", "in"}, 2, "expected IN and OUT"},
         {{"gcm-enc", "-k", std::string(40, '0'), "-i", "00", "in", "out"}, 2,
-         "quelvor gcm-enc: the AES-GCM key needs 16, 24 or 32 bytes, got 20"},
+         "quelvor gcm-enc: -k: the AES-GCM key needs 16, 24 or 32 bytes, got 20"},
         {{"gcm-enc", "-k", key, "-i", "", "in", "out"}, 2, "quelvor gcm-enc: -i: the AES-GCM IV needs 1 byte or more"},
         {{"gcm-enc", "-k", key, "-i", "0", "in", "out"}, 2, "-i: an odd number of hex digits"},
         {{"gcm-enc", "-k", key, "-i", "00", "-A", "missing", "in", "out"}, 1,

@@ -176,10 +176,11 @@ TEST_F(Cli, KeysFromTheCommandLineAFileOrStandardInput) {
     write("bad.hex", "4a65666z\n");
     write("odd.hex", "4a6566656\n");
     expect_refusals({
-        {{"hmac", "msg"}, 2, "quelvor hmac: the key is missing (-k HEXKEY, -K FILE or --key-text TEXT)"},
+        {{"hmac", "msg"}, 2,
+         "quelvor hmac: the key is missing (-K FILE, --key-file-raw FILE, -k HEXKEY or --key-text TEXT)"},
         {{"hmac", "-k", "00", "-K", "key.hex", "msg"}, 2, "quelvor hmac: give the key once"},
-        {{"hmac", "-K", "bad.hex", "msg"}, 1, "quelvor hmac: bad.hex: not hex digits"},
-        {{"hmac", "-K", "odd.hex", "msg"}, 1, "quelvor hmac: odd.hex: an odd number of hex digits (9)"},
+        {{"hmac", "-K", "bad.hex", "msg"}, 2, "quelvor hmac: bad.hex: not hex digits"},
+        {{"hmac", "-K", "odd.hex", "msg"}, 2, "quelvor hmac: odd.hex: an odd number of hex digits (9)"},
         {{"enc", "-a", "aes128", "-m", "ecb", "--key-text", "short", "msg", "out"}, 2,
          "quelvor enc: --key-text: the aes128 key needs 16 bytes (32 hex digits), got 5"},
     });

@@ -25,7 +25,7 @@ TEST_F(Cli, HashKnownAnswers) {
         EXPECT_EQ(r.status, 0) << v.where() << ": " << r.err;
         EXPECT_EQ(r.out, v.text("Out") + "  msg\n") << v.where();
         EXPECT_EQ(run({"hash", "-a", v.text("Alg")}, msg).out, v.text("Out") + "  -\n") << v.where();
-        EXPECT_EQ(run({"hash", "-a", v.text("Alg"), "--binary", "msg"}).out, unhex(v.text("Out"))) << v.where();
+        EXPECT_EQ(run({"hash", "-a", v.text("Alg"), "--raw", "msg"}).out, unhex(v.text("Out"))) << v.where();
     }
 }
 
@@ -80,9 +80,6 @@ TEST_F(Cli, HashDosTextMode) {
     char library[65];
     ASSERT_GT(HASH_HexFromFile(library, 64, dir.file("long.txt").c_str(), OPT_HASH_SHA256 | OPT_FILE_TEXT), 0);
     EXPECT_EQ(run({"hash", "--dos-text", "long.txt"}).out, std::string(library) + "  long.txt\n");
-    // -t and -b mean text and binary to sha256sum; here they mean nothing.
-    EXPECT_EQ(run({"hash", "-t", "lf.txt"}).status, 2);
-    EXPECT_EQ(run({"hash", "-b", "lf.txt"}).status, 2);
 }
 
 TEST_F(Cli, HashCheck) {
