@@ -5,7 +5,7 @@ namespace qvtool {
 
 const Opt kKeyHexOpt{'k', "key", "HEXKEY",
                      "the key in hex; other users can read it in the process\n"
-                     "list: only -K FILE and -K - keep a key off the command line"};
+                     "list: only -K FILE, -K - and --key-file-raw keep a key off\nthe command line"};
 const Opt kKeyFileOpt{'K', "key-file", "FILE", "read the key in hex from FILE (\"-\": standard input)"};
 const Opt kKeyRawOpt{0, "key-file-raw", "FILE",
                      "the key is the whole of FILE, raw bytes (\"-\": standard\ninput), as 'quelvor rand -n 32' writes one"};
@@ -71,10 +71,9 @@ bool key_from_stdin(const Args& args) {
 }
 
 std::string key_origin(const Args& args) {
-    if (args.has('K')) return (args.value('K') == "-" ? std::string("standard input") : args.value('K')) + ": ";
-    if (args.has("key-file-raw"))
-        return (args.value("key-file-raw") == "-" ? std::string("standard input") : args.value("key-file-raw")) + ": ";
-    return args.has('k') ? "-k: " : "--key-text: ";
+    const std::string file = args.has('K') ? args.value('K') : args.value("key-file-raw");
+    if (!args.has('K') && !args.has("key-file-raw")) return args.has('k') ? "-k: " : "--key-text: ";
+    return (file == "-" ? std::string("standard input") : file) + ": ";
 }
 
 bool stdin_read_once(const Command& cmd, const std::vector<std::pair<bool, std::string>>& readers) {
