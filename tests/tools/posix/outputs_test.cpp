@@ -193,6 +193,37 @@ TEST_F(Outputs, AReplacedFileKeepsItsOwnerAndGroup) {
     EXPECT_EQ(st.st_mode & 07777, 0606u);
 }
 
+// An output reaches the disk before its name does: the temporary file is
+// flushed before the rename, and the directory after it. Seen in the system
+// calls the tool makes, where strace can trace it.
+TEST_F(Outputs, AnOutputIsFlushedAroundItsRename) {
+    const char* strace = "/usr/bin/strace";
+    if (::access(strace, X_OK) != 0) GTEST_SKIP() << "no strace here";
+    const std::string trace = dir.file(".trace");
+    for (const auto& command : writers("out")) {
+        std::vector<std::string> args = {"-f", "-qq", "-o", trace, "-e", "trace=fsync,rename,renameat,renameat2",
+                                         QUELVOR_TOOL_PATH};
+        args.insert(args.end(), command.begin(), command.end());
+        const int status = qvtest::run_program(strace, args, dir.path(), dir.write(".in", ""), dir.file(".out"),
+                                               dir.file(".err"));
+        if (status != 0 && !exists("out")) GTEST_SKIP() << "strace cannot trace here: " << read(".err");
+        ASSERT_EQ(status, 0) << command[0] << ": " << read(".err");
+        // The calls in order: an fsync, the rename to "out", an fsync.
+        std::vector<std::string> calls;
+        const std::string text = read(".trace");
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            const std::string line = text.substr(at, end - at);
+            at = end + 1;
+            if (line.find(" fsync(") != std::string::npos) calls.push_back("fsync");
+            if (line.find(" rename") != std::string::npos && line.find("\"out\") = 0") != std::string::npos)
+                calls.push_back("rename");
+        }
+        EXPECT_EQ(calls, (std::vector<std::string>{"fsync", "rename", "fsync"})) << command[0] << ":\n" << text;
+        std::remove(dir.file("out").c_str());
+    }
+}
+
 // A small file system of its own, full once a few KiB are written; unmounted
 // when it goes. Empty path() when this process may not mount one.
 class SmallFileSystem {
