@@ -198,6 +198,7 @@ TEST_F(Outputs, AReplacedFileKeepsItsOwnerAndGroup) {
 // calls the tool makes, where strace can trace it.
 TEST_F(Outputs, AnOutputIsFlushedAroundItsRename) {
     const char* strace = "/usr/bin/strace";
+    if (kSanitized) GTEST_SKIP() << "the leak checker cannot run under a tracer";
     if (::access(strace, X_OK) != 0) GTEST_SKIP() << "no strace here";
     const std::string trace = dir.file(".trace");
     for (const auto& command : writers("out")) {
