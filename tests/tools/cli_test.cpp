@@ -190,6 +190,27 @@ TEST_F(Cli, FullOutputIsAWriteError) {
     }
 }
 
+// An input whose reads fail gives the system's reason, whether the tool reads
+// it or has the library read it (pc1 on two files), and leaves no output.
+TEST_F(Cli, UnreadableInputIsAReadError) {
+    const std::string bad = qvtest::unreadable_file();
+    if (bad.empty()) GTEST_SKIP() << "no unreadable file here";
+    const std::string k16(32, '0');
+    const std::vector<std::string> kCommands[] = {
+        {"hash", bad},
+        {"enc", "-a", "aes128", "-m", "ecb", "-k", k16, bad, "out"},
+        {"pc1", "-k", "01", bad, "out"},
+        {"pc1", "-k", "01", bad, "-"},
+        {"deflate", bad, "out"},
+    };
+    for (const auto& args : kCommands) {
+        const Result r = run(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.err, "quelvor " + args[0] + ": " + bad + ": Input/output error (READ_ERROR)\n");
+        EXPECT_FALSE(exists("out")) << args[0];
+    }
+}
+
 // Keys come from the command line, a file or standard input, or as text;
 // all three give the same key, and a key is never echoed.
 TEST_F(Cli, KeysFromTheCommandLineAFileOrStandardInput) {

@@ -33,15 +33,16 @@ int run_pc1(const Command& self, const Args& args) {
     const auto klen = static_cast<int32_t>(std::min(key.size(), kMaxCall));
     if (in_name != "-" && out_name != "-") {
         // The library streams a named file itself, into the output's new file.
-        // A failed write leaves the system's reason in errno, as the library's
-        // file functions report it: the message gives it, as for every other
-        // output ("No space left on device" rather than "File write error").
+        // A failed read or write leaves the system's reason in errno, as the
+        // library's file functions report it: the message gives it, as for
+        // every other file ("No space left on device", not "File write error").
         errno = 0;
         const int32_t rc = PC1_File(out.target().c_str(), in_name.c_str(), key.data(), klen);
         const int error = errno;
-        if (rc == WRITE_ERROR && error != 0)
-            return fail(self, out.shown() + ": " + std::strerror(error) + " (" + error_name(rc) + ")");
-        if (rc != SUCCESS_NO_ERROR) return fail_code(self, rc == OPEN_ERROR || rc == READ_ERROR ? in.shown() : out.shown(), rc);
+        const std::string& name = rc == OPEN_ERROR || rc == READ_ERROR ? in.shown() : out.shown();
+        if ((rc == WRITE_ERROR || rc == READ_ERROR) && error != 0)
+            return fail(self, name + ": " + std::strerror(error) + " (" + error_name(rc) + ")");
+        if (rc != SUCCESS_NO_ERROR) return fail_code(self, name, rc);
     } else {
         // PC1 has no streaming context: a stream is encrypted in one call.
         SecretBytes data(kPiece);
