@@ -140,6 +140,47 @@ TEST_F(Cli, DecFailuresLeaveOutputAlone) {
     EXPECT_EQ(read("keep"), read("plain"));
 }
 
+// A file with several names (hard links) is written in place once the new
+// contents are whole, as a shell redirect writes it: every name sees them, cut
+// to their length. A run that fails leaves every name as it was.
+TEST_F(Cli, AHardLinkedOutputIsWrittenInPlace) {
+    const std::string k16(32, '0');
+    write("plain", noise(5000, 31));
+    write("target", noise(9000, 32));
+    if (!qvtest::hard_link(dir.file("target"), dir.file("other"))) GTEST_SKIP() << "no hard links here";
+    ASSERT_EQ(run({"enc", "-a", "aes128", "-m", "cbc", "-k", k16, "-i", k16, "plain", "plain.enc"}).status, 0);
+    std::string broken = read("plain.enc");
+    broken.back() ^= 0x55;
+    write("broken.enc", broken);
+    const std::string old = read("target");
+    const std::vector<std::string> dec = {"dec", "-a", "aes128", "-m", "cbc", "-k", k16, "-i", k16};
+    auto to = [](std::vector<std::string> args, const std::string& in, const std::string& out) {
+        args.push_back(in);
+        args.push_back(out);
+        return args;
+    };
+    const std::size_t names = std::distance(std::filesystem::directory_iterator(dir.path()), {});
+    EXPECT_EQ(run(to(dec, "broken.enc", "target")).status, 1);
+    EXPECT_EQ(read("other"), old);
+    const std::vector<std::vector<std::string>> kCommands = {
+        to(dec, "plain.enc", "target"),
+        to({"gcm-enc", "-k", k16, "-i", "00"}, "plain", "target"),
+        to({"pc1", "-k", "01"}, "plain", "target"),
+        to({"deflate"}, "plain", "target"),
+    };
+    for (const auto& args : kCommands) {
+        const Result r = run(args);
+        ASSERT_EQ(r.status, 0) << args[0] << ": " << r.err;
+        std::vector<std::string> fresh = args;
+        fresh.back() = "fresh";
+        ASSERT_EQ(run(fresh).status, 0) << args[0];
+        EXPECT_EQ(read("other"), read("fresh")) << args[0];
+        EXPECT_EQ(read("target"), read("fresh")) << args[0];
+        std::remove(dir.file("fresh").c_str());
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), names) << args[0];
+    }
+}
+
 TEST_F(Cli, EncDecArguments) {
     write("in", "some data");
     const std::string k16(32, '0'), iv(32, '1');
@@ -233,7 +274,7 @@ TEST_F(Cli, GcmArguments) {
         {{"gcm-enc", "-k", key, "in", "out"}, 2, "the IV (-i HEXIV) is missing"},
         {{"gcm-enc", "-k", key, "-i", "00", "in"}, 2, "expected IN and OUT"},
         {{"gcm-enc", "-k", std::string(40, '0'), "-i", "00", "in", "out"}, 2,
-         "quelvor gcm-enc: the AES-GCM key needs 16, 24 or 32 bytes, got 20"},
+         "quelvor gcm-enc: -k: the AES-GCM key needs 16, 24 or 32 bytes, got 20"},
         {{"gcm-enc", "-k", key, "-i", "", "in", "out"}, 2, "quelvor gcm-enc: -i: the AES-GCM IV needs 1 byte or more"},
         {{"gcm-enc", "-k", key, "-i", "0", "in", "out"}, 2, "-i: an odd number of hex digits"},
         {{"gcm-enc", "-k", key, "-i", "00", "-A", "missing", "in", "out"}, 1,

@@ -2,6 +2,7 @@
 // secrets from files, and the commands about the tool itself.
 #include "tools/cli.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,6 +47,29 @@ TEST_F(Cli, EveryCommandHasHelp) {
         EXPECT_EQ(run({c, "-h"}).out, r.out) << c;
         // Help wins over whatever else is on the line, and does no work.
         EXPECT_EQ(run({c, "nonexistent-file", "--help"}).status, 0) << c;
+    }
+}
+
+// No two options of a command share a letter or a name: the parser would
+// give both to the first. Read from each command's help.
+TEST_F(Cli, OptionsOfACommandAreDistinct) {
+    for (const std::string& c : kCommands) {
+        const std::string help = run({"help", c}).out;
+        std::vector<std::string> seen;
+        for (std::size_t at = 0; at < help.size();) {
+            const std::size_t end = std::min(help.find('\n', at), help.size());
+            const std::string line = help.substr(at, end - at);
+            at = end + 1;
+            if (line.rfind("  -", 0) != 0) continue;
+            // "  -a, --algorithm ALG  the help": the words before two spaces.
+            std::stringstream label(line.substr(2, line.find("  ", 2) - 2));
+            for (std::string word; label >> word;) {
+                if (word[0] != '-') continue;
+                if (word.back() == ',') word.pop_back();
+                EXPECT_EQ(std::count(seen.begin(), seen.end(), word), 0) << c << ": " << word << " twice";
+                seen.push_back(word);
+            }
+        }
     }
 }
 
@@ -157,6 +181,34 @@ TEST_F(Cli, FullOutputIsAWriteError) {
         EXPECT_EQ(r.status, 1) << args[0];
         EXPECT_EQ(r.err, "quelvor " + args[0] + ": standard output: No space left on device (WRITE_ERROR)\n");
     }
+    // pc1 has the library write a named output itself; the reason is still the system's.
+    for (const std::string& input : {std::string("abc"), noise(100000, 9)}) {
+        write("in", input);
+        const Result r = run({"pc1", "-k", "01", "in", full});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "quelvor pc1: " + full + ": No space left on device (WRITE_ERROR)\n");
+    }
+}
+
+// An input whose reads fail gives the system's reason, whether the tool reads
+// it or has the library read it (pc1 on two files), and leaves no output.
+TEST_F(Cli, UnreadableInputIsAReadError) {
+    const std::string bad = qvtest::unreadable_file();
+    if (bad.empty()) GTEST_SKIP() << "no unreadable file here";
+    const std::string k16(32, '0');
+    const std::vector<std::string> kCommands[] = {
+        {"hash", bad},
+        {"enc", "-a", "aes128", "-m", "ecb", "-k", k16, bad, "out"},
+        {"pc1", "-k", "01", bad, "out"},
+        {"pc1", "-k", "01", bad, "-"},
+        {"deflate", bad, "out"},
+    };
+    for (const auto& args : kCommands) {
+        const Result r = run(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.err, "quelvor " + args[0] + ": " + bad + ": Input/output error (READ_ERROR)\n");
+        EXPECT_FALSE(exists("out")) << args[0];
+    }
 }
 
 // Keys come from the command line, a file or standard input, or as text;
@@ -172,14 +224,21 @@ TEST_F(Cli, KeysFromTheCommandLineAFileOrStandardInput) {
     EXPECT_EQ(run({"hmac", "--key-file", "-", "msg"}, "4a656665\n").out, want);
     EXPECT_EQ(run({"hmac", "--key-text", "Jefe", "msg"}).out, want);
     EXPECT_EQ(run({"hmac", "--key=4a656665", "msg"}).out, want);
+    // A raw key file, as rand writes one, is the whole file, bytes as they are.
+    write("key.bin", "Jefe");
+    EXPECT_EQ(run({"hmac", "--key-file-raw", "key.bin", "msg"}).out, want);
+    EXPECT_EQ(run({"hmac", "--key-file-raw", "-", "msg"}, "Jefe").out, want);
+    write("key.bin", "Jefe\n");
+    EXPECT_NE(run({"hmac", "--key-file-raw", "key.bin", "msg"}).out, want) << "a line end is part of a raw key";
 
     write("bad.hex", "4a65666z\n");
     write("odd.hex", "4a6566656\n");
     expect_refusals({
-        {{"hmac", "msg"}, 2, "quelvor hmac: the key is missing (-k HEXKEY, -K FILE or --key-text TEXT)"},
+        {{"hmac", "msg"}, 2,
+         "quelvor hmac: the key is missing (-K FILE, --key-file-raw FILE, -k HEXKEY or --key-text TEXT)"},
         {{"hmac", "-k", "00", "-K", "key.hex", "msg"}, 2, "quelvor hmac: give the key once"},
-        {{"hmac", "-K", "bad.hex", "msg"}, 1, "quelvor hmac: bad.hex: not hex digits"},
-        {{"hmac", "-K", "odd.hex", "msg"}, 1, "quelvor hmac: odd.hex: an odd number of hex digits (9)"},
+        {{"hmac", "-K", "bad.hex", "msg"}, 2, "quelvor hmac: bad.hex: not hex digits"},
+        {{"hmac", "-K", "odd.hex", "msg"}, 2, "quelvor hmac: odd.hex: an odd number of hex digits (9)"},
         {{"enc", "-a", "aes128", "-m", "ecb", "--key-text", "short", "msg", "out"}, 2,
          "quelvor enc: --key-text: the aes128 key needs 16 bytes (32 hex digits), got 5"},
     });
@@ -187,6 +246,48 @@ TEST_F(Cli, KeysFromTheCommandLineAFileOrStandardInput) {
     const Result r = run({"enc", "-a", "aes256", "-m", "ecb", "-k", "0123456789abcdef", "msg", "out"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.find("0123456789abcdef"), std::string::npos) << r.err;
+}
+
+// A key of the wrong length or form is a usage error whichever way it came:
+// on the command line, in a hex or a raw file, or on standard input; only a
+// key file that cannot be read is a failure. Nothing is written either way.
+TEST_F(Cli, WrongKeysAreUsageErrorsFromEverySource) {
+    write("in", "data");
+    write("short.hex", "00112233\n");
+    write("short.bin", std::string(4, '\x01'));
+    write("long.hex", std::string(40, 'a'));
+    const std::string raw = noise(16, 5);
+    write("raw.bin", raw);
+    const std::vector<std::string> enc = {"enc", "-a", "aes128", "-m", "ecb"};
+    auto with = [&](std::vector<std::string> key, std::vector<std::string> tail = {"in", "out"}) {
+        std::vector<std::string> args = key[0] == "gcm-enc" ? std::vector<std::string>{} : enc;
+        args.insert(args.end(), key.begin(), key.end());
+        args.insert(args.end(), tail.begin(), tail.end());
+        return args;
+    };
+    const std::string needs = "the aes128 key needs 16 bytes (32 hex digits), got 4";
+    expect_refusals({
+        {with({"-k", "00112233"}), 2, "quelvor enc: -k: " + needs},
+        {with({"-K", "short.hex"}), 2, "quelvor enc: short.hex: " + needs},
+        {with({"--key-file", "short.hex"}), 2, "quelvor enc: short.hex: " + needs},
+        {with({"--key-file-raw", "short.bin"}), 2, "quelvor enc: short.bin: " + needs},
+        {with({"--key-text", "abcd"}), 2, "quelvor enc: --key-text: " + needs},
+        {with({"-K", "raw.bin"}), 2,
+         "quelvor enc: raw.bin: not hex digits (only 0-9, a-f and A-F); -K reads the key in hex (--key-file-raw FILE "
+         "reads raw bytes)"},
+        {with({"gcm-enc", "-K", "long.hex", "-i", "00"}), 2,
+         "quelvor gcm-enc: long.hex: the AES-GCM key needs 16, 24 or 32 bytes, got 20"},
+        {with({"-K", "missing"}), 1, "quelvor enc: missing: No such file or directory (OPEN_ERROR)"},
+        {with({"--key-file-raw", "missing"}), 1, "quelvor enc: missing: No such file or directory (OPEN_ERROR)"},
+        {with({"--key-file-raw", "raw.bin", "-k", hex(raw)}), 2, "quelvor enc: give the key once"},
+        {with({"--key-file-raw", "-"}, {"-", "out"}), 2, "quelvor enc: standard input cannot give both the key"},
+    });
+    expect_refusals({{with({"-K", "-"}), 2, "quelvor enc: standard input: " + needs}}, "00112233");
+    EXPECT_FALSE(exists("out"));
+    // The raw key is the key its hex gives.
+    ASSERT_EQ(run(with({"--key-file-raw", "raw.bin"}, {"in", "by-file"})).status, 0);
+    ASSERT_EQ(run(with({"-k", hex(raw)}, {"in", "by-hex"})).status, 0);
+    EXPECT_EQ(read("by-file"), read("by-hex"));
 }
 
 // Standard input is read once: a key (or password) from it and data from it

@@ -25,7 +25,7 @@ TEST_F(Cli, HashKnownAnswers) {
         EXPECT_EQ(r.status, 0) << v.where() << ": " << r.err;
         EXPECT_EQ(r.out, v.text("Out") + "  msg\n") << v.where();
         EXPECT_EQ(run({"hash", "-a", v.text("Alg")}, msg).out, v.text("Out") + "  -\n") << v.where();
-        EXPECT_EQ(run({"hash", "-a", v.text("Alg"), "--binary", "msg"}).out, unhex(v.text("Out"))) << v.where();
+        EXPECT_EQ(run({"hash", "-a", v.text("Alg"), "--raw", "msg"}).out, unhex(v.text("Out"))) << v.where();
     }
 }
 
@@ -80,9 +80,50 @@ TEST_F(Cli, HashDosTextMode) {
     char library[65];
     ASSERT_GT(HASH_HexFromFile(library, 64, dir.file("long.txt").c_str(), OPT_HASH_SHA256 | OPT_FILE_TEXT), 0);
     EXPECT_EQ(run({"hash", "--dos-text", "long.txt"}).out, std::string(library) + "  long.txt\n");
-    // -t and -b mean text and binary to sha256sum; here they mean nothing.
-    EXPECT_EQ(run({"hash", "-t", "lf.txt"}).status, 2);
-    EXPECT_EQ(run({"hash", "-b", "lf.txt"}).status, 2);
+}
+
+// -b and -t mark each name as sha256sum marks it, a '*' or a space, and read
+// the same bytes; the last of them counts, and --check reads either mark.
+// --raw writes the digests alone.
+TEST_F(Cli, HashBinaryAndTextMarks) {
+    write("one", "abc\r\n");
+    const std::string digest = run({"hash", "one"}).out.substr(0, 64);
+    const std::string text = digest + "  one\n", binary = digest + " *one\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } kCases[] = {
+        {{"hash", "-t", "one"}, text},
+        {{"hash", "--text", "one"}, text},
+        {{"hash", "-b", "one"}, binary},
+        {{"hash", "--binary", "one"}, binary},
+        {{"hash", "-b", "-t", "one"}, text},
+        {{"hash", "-t", "--binary", "one"}, binary},
+        {{"hash", "-bt", "one", "-b"}, binary},
+        {{"hash", "-b", "one", "one"}, binary + binary},
+        {{"hash", "-b", "--tag", "one"}, "SHA256 (one) = " + digest + "\n"},
+        {{"hash", "-b", "--raw", "one"}, unhex(digest)},
+        {{"hash", "--raw", "one", "one"}, unhex(digest) + unhex(digest)},
+    };
+    for (const auto& c : kCases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, 0) << c.args[1] << " " << c.args[2] << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args[1] << " " << c.args[2];
+    }
+    EXPECT_EQ(run({"hash", "-b"}, "abc\r\n").out, digest + " *-\n");
+    write("sums", binary + text + "SHA256 (one) = " + digest + "\n");
+    Result r = run({"hash", "-c", "--strict", "sums"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "one: OK\none: OK\none: OK\n");
+    write("one", "changed");
+    EXPECT_EQ(run({"hash", "-c", "sums"}).out, "one: FAILED\none: FAILED\none: FAILED\n");
+    expect_refusals({
+        {{"hash", "-c", "-b", "sums"}, 2, "the --binary and --text options are meaningless when verifying checksums"},
+        {{"hash", "-c", "--text", "sums"}, 2, "the --binary and --text options are meaningless when verifying"},
+        {{"hash", "--tag", "-t", "one"}, 2, "quelvor hash: --tag does not support --text mode"},
+        {{"hash", "--tag", "--raw", "one"}, 2, "--tag and --raw are two forms: give one"},
+        {{"hash", "-c", "--raw", "sums"}, 2, "--check reads digests; --tag and --raw print them"},
+    });
 }
 
 TEST_F(Cli, HashCheck) {

@@ -49,6 +49,41 @@ TEST_F(Cli, RandKeyAndNumber) {
     EXPECT_EQ(run({"number", "7", "7"}).out, "7\n");
 }
 
+// A console prompt that standard input ends before full strength (no input,
+// or too few changes of key) is a failure that writes nothing and leaves a
+// seed file as it was; --eof-ok lets the end of input end it.
+TEST_F(Cli, PromptCutShortByTheEndOfInput) {
+    const std::string old_seed = noise(64, 21);
+    for (const std::string& input : {std::string(), std::string("abab\n"), typing().substr(0, 100)}) {
+        write("seed.bin", old_seed);
+        for (const char* file : {"seed.bin", "new.bin"}) {
+            const Result r = run({"seed", "make", file, "--console"}, input);
+            EXPECT_EQ(r.status, 1) << input.size();
+            EXPECT_EQ(r.err, std::string("quelvor seed: the prompt ended with standard input, short of full "
+                                         "strength; ") + file + " not written (--eof-ok takes it)\n");
+        }
+        EXPECT_EQ(read("seed.bin"), old_seed);
+        EXPECT_FALSE(exists("new.bin"));
+        Result r = run({"rand", "-n", "16", "-x", "--prompt", "--console"}, input);
+        EXPECT_EQ(r.status, 1) << input.size();
+        EXPECT_EQ(r.err, "quelvor rand: the prompt ended with standard input, short of full strength; nothing "
+                         "written (--eof-ok takes it)\n");
+        EXPECT_EQ(r.out.substr(r.out.size() - 2), "%\n") << "no bytes after the prompt: " << r.out;
+
+        r = run({"seed", "make", "seed.bin", "--console", "--eof-ok"}, input);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(read("seed.bin").size(), 64u);
+        EXPECT_NE(read("seed.bin"), old_seed);
+        r = run({"rand", "-n", "16", "-x", "--prompt", "--console", "--eof-ok"}, input);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(all_hex(r.out.substr(r.out.size() - 33, 32))) << r.out;
+    }
+    // Input that reaches full strength needs no option.
+    EXPECT_EQ(run({"seed", "make", "new.bin", "--console"}, typing()).status, 0);
+    EXPECT_EQ(read("new.bin").size(), 64u);
+    expect_refusals({{{"rand", "-n", "4", "--eof-ok"}, 2, "quelvor rand: --eof-ok goes with --prompt"}});
+}
+
 TEST_F(Cli, SeedAndRngtest) {
     Result r = run({"seed", "make", "seed.bin", "--console"}, typing());
     EXPECT_EQ(r.status, 0) << r.err;

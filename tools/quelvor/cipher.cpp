@@ -48,8 +48,9 @@ const Opt kOpts[] = {
      "ecb, cbc, cfb, ofb or ctr; ecb and cbc pad to whole blocks\n(1 to a block of bytes of that value) and dec removes "
      "them;\ncfb, ofb and ctr keep the length",
      "ecb cbc cfb ofb ctr"},
-    kKeyHexOpt, kKeyFileOpt, kKeyTextOpt,
+    kKeyHexOpt, kKeyFileOpt, kKeyRawOpt, kKeyTextOpt,
     {'i', "iv", "HEXIV", "the IV in hex, one block (ctr: the first counter block);\nevery mode but ecb needs one"},
+    kOutModeOpt,
 };
 
 // The cipher's context for one run, closed when it goes.
@@ -157,9 +158,14 @@ int run_cipher(const Command& self, const Args& args, uint32_t encrypt) {
                                 "the " + mode + " IV of " + cipher_name, iv))
         return kExitUsage;
 
+    // What dec writes is the plaintext: the owner's alone unless asked otherwise.
+    int out_mode = kModeShared;
+    if (!mode_option(self, args, encrypt ? kModeShared : kModeOwnerOnly, out_mode)) return kExitUsage;
+
     Input in(in_name);
     if (!in.open()) return fail_input(self, in, OPEN_ERROR);
     Output out(out_name);
+    out.set_mode(out_mode);
     if (!out.open()) return fail_output(self, out, CREATE_ERROR);
     std::string upper_mode = mode;
     for (char& ch : upper_mode) ch = static_cast<char>(ch - 'a' + 'A');

@@ -10,9 +10,10 @@ namespace {
 constexpr std::size_t kTag = 16;
 
 const Opt kOpts[] = {
-    kKeyHexOpt, kKeyFileOpt, kKeyTextOpt,
+    kKeyHexOpt, kKeyFileOpt, kKeyRawOpt, kKeyTextOpt,
     {'i', "iv", "HEXIV", "the IV in hex, 1 byte or more (12 is usual); never use one\ntwice under the same key"},
     {'A', "aad", "FILE", "additional data that the tag covers but that is not\nencrypted; decryption needs the same"},
+    kOutModeOpt,
 };
 
 int run_gcm(const Command& self, const Args& args, bool encrypt) {
@@ -30,10 +31,12 @@ int run_gcm(const Command& self, const Args& args, bool encrypt) {
     SecretBytes key, iv, aad, msg;
     if (!get_key(self, args, {16, 32, "the AES-GCM key"}, key, status)) return status;
     if (key.size() != 24 && key.size() != 16 && key.size() != 32) {
-        const std::string problem = "the AES-GCM key needs 16, 24 or 32 bytes, got " + std::to_string(key.size());
-        return args.has('K') ? fail(self, args.value('K') + ": " + problem) : usage_error(self, problem);
+        return usage_error(self, key_origin(args) + "the AES-GCM key needs 16, 24 or 32 bytes, got " +
+                                     std::to_string(key.size()));
     }
     if (!hex_option(self, "-i", args.value('i'), 1, kMaxCall / 2, "the AES-GCM IV", iv)) return kExitUsage;
+    int out_mode = kModeShared;
+    if (!mode_option(self, args, encrypt ? kModeShared : kModeOwnerOnly, out_mode)) return kExitUsage;
     if (args.has('A')) {
         Input a(args.value('A'));
         if (!read_whole(self, a, kMaxCall, aad)) return kExitFail;
@@ -62,6 +65,7 @@ int run_gcm(const Command& self, const Args& args, bool encrypt) {
     if (rc != 0) return fail_code(self, in.shown(), rc);
 
     Output o(out_name);
+    o.set_mode(out_mode);
     if (!o.open()) return fail_output(self, o, CREATE_ERROR);
     if (!o.write(result.data(), encrypt ? n + kTag : n)) return fail_output(self, o, WRITE_ERROR);
     if (!o.commit()) return fail_output(self, o, WRITE_ERROR);

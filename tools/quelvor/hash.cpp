@@ -18,7 +18,9 @@ const Opt kOpts[] = {
      "sha1 sha224 sha256 sha384 sha512 md5 md2 rmd160"},
     {'c', "check", nullptr, "read digests from the FILEs and check them"},
     {0, "tag", nullptr, "print BSD-style lines: ALG (NAME) = DIGEST"},
-    {0, "binary", nullptr, "print the raw digests only, one after another"},
+    {'b', "binary", nullptr, "mark the files as read in binary mode: '*' before each\nname (the same bytes are read either way)"},
+    {'t', "text", nullptr, "mark the files as read in text mode: a space before each\nname (the default)"},
+    {0, "raw", nullptr, "print the raw digests only, one after another"},
     {0, "dos-text", nullptr, "read as text written on Windows: CR LF counts as LF and\na Ctrl-Z byte ends the data"},
     {0, "quiet", nullptr, "with --check: print no OK lines"},
     {0, "status", nullptr, "with --check: print nothing; the exit status tells"},
@@ -110,7 +112,16 @@ bool unescape(const std::string& text, std::string& name) {
     return true;
 }
 
+// The mode marks of sha256sum: the last of -b and -t counts; 0 when neither.
+char mode_mark(const Args& args) {
+    char mark = 0;
+    for (const Args::Option& o : args.options)
+        if (o.letter == 'b' || o.letter == 't') mark = o.letter;
+    return mark;
+}
+
 int print_digests(const Command& self, const Args& args, const HashAlg& alg) {
+    const std::string separator = mode_mark(args) == 'b' ? " *" : "  ";
     std::vector<std::string> names = args.operands;
     if (names.empty()) names.push_back("-");
     int status = kExitOk;
@@ -125,7 +136,7 @@ int print_digests(const Command& self, const Args& args, const HashAlg& alg) {
             status = kExitFail;
             continue;
         }
-        if (args.has("binary")) {
+        if (args.has("raw")) {
             out_text(raw);
             continue;
         }
@@ -133,7 +144,7 @@ int print_digests(const Command& self, const Args& args, const HashAlg& alg) {
         const std::string shown = needs_escape(name) ? escaped(name) : name;
         const std::string mark = needs_escape(name) ? "\\" : "";
         out_text(args.has("tag") ? mark + alg.tag + " (" + shown + ") = " + digest + "\n"
-                                 : mark + digest + "  " + shown + "\n");
+                                 : mark + digest + separator + shown + "\n");
     }
     return out_finish(self, status);
 }
@@ -294,9 +305,12 @@ int run_hash(const Command& self, const Args& args) {
     const bool check = args.has('c');
     for (const char* only : {"quiet", "status", "strict", "ignore-missing"})
         if (!check && args.has(only)) return usage_error(self, std::string("--") + only + " goes with --check");
-    if (check && (args.has("tag") || args.has("binary")))
-        return usage_error(self, "--check reads digests; --tag and --binary print them");
-    if (args.has("tag") && args.has("binary")) return usage_error(self, "--tag and --binary are two forms: give one");
+    if (check && (args.has("tag") || args.has("raw")))
+        return usage_error(self, "--check reads digests; --tag and --raw print them");
+    if (check && mode_mark(args))
+        return usage_error(self, "the --binary and --text options are meaningless when verifying checksums");
+    if (args.has("tag") && args.has("raw")) return usage_error(self, "--tag and --raw are two forms: give one");
+    if (args.has("tag") && mode_mark(args) == 't') return usage_error(self, "--tag does not support --text mode");
     return check ? check_digests(self, args, *alg) : print_digests(self, args, *alg);
 }
 
@@ -310,7 +324,9 @@ extern const Command hash_command{
     "backslash. --check reads such lines, and BSD-style lines of any of the\n"
     "algorithms, and prints NAME: OK or NAME: FAILED for each; the exit status is 1\n"
     "when a digest differs or a file cannot be read. Files of any size and\n"
-    "standard input are read in pieces.\n",
+    "standard input are read in pieces.\n"
+    "-b (--binary) writes a space and '*' instead of the two spaces, as sha256sum\n"
+    "does in binary mode; the bytes read are the same. --check reads either mark.\n",
     run_hash, kOpts};
 
 }  // namespace qvtool

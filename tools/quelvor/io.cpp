@@ -78,6 +78,9 @@ bool Output::open() {
         owns_ = fd_ >= 0;
         return owns_;
     }
+    const int links = os_output_links(target_, why_);
+    if (links < 0) return false;
+    in_place_ = links > 1;
     // A name of our own beside the file, taken only once it is whole.
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned char r[6];
@@ -109,12 +112,14 @@ bool Output::write(const void* data, std::size_t n) {
 
 bool Output::commit() {
     if (owns_) {
-        const bool ok = temp_.empty() ? os_close(fd_, why_) == 0 : os_replace(fd_, temp_, target_, why_);
-        if (!ok) {
-            // The descriptor is closed either way.
-            owns_ = false;
+        const bool ok = temp_.empty() ? os_close(fd_, why_) == 0
+                        : in_place_   ? os_write_in_place(fd_, target_, why_)
+                                      : os_replace(fd_, temp_, target_, mode_, force_mode_, why_);
+        // The descriptor is closed either way.
+        owns_ = false;
+        if (in_place_ || !ok) {
             if (!temp_.empty()) os_remove(temp_.c_str());
-            return false;
+            if (!ok) return false;
         }
     }
     // Renamed: a signal from now on has nothing to remove.
@@ -124,6 +129,24 @@ bool Output::commit() {
 }
 
 std::string Output::shown() const { return name_ == "-" ? "standard output" : name_; }
+
+const Opt kOutModeOpt{0, "file-mode", "MODE",
+                      "the permissions of a new OUT in octal, as chmod takes them;\nwithout it, dec, gcm-dec and pc1 make it the owner's alone\n(600), enc and gcm-enc as a shell redirect; a replaced OUT\nkeeps its own"};
+
+bool mode_option(const Command& cmd, const Args& args, int fallback, int& mode) {
+    mode = fallback;
+    if (!args.has("file-mode")) return true;
+    const std::string text = args.value("file-mode");
+    int value = 0;
+    bool octal = !text.empty() && text.size() <= 4;
+    for (const char c : text) {
+        octal = octal && c >= '0' && c <= '7';
+        value = value * 8 + (c - '0');
+    }
+    if (!octal || value > 0777) return usage_error(cmd, "--file-mode: not a mode of 0 to 777 in octal: '" + text + "'"), false;
+    mode = value;
+    return true;
+}
 
 bool same_file(const std::string& a, const std::string& b) {
     if (a == "-" || b == "-") return false;

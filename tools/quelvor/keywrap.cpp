@@ -25,7 +25,7 @@ const Opt kOpts[] = {
      "8, wraps to\n8 bytes more), or tdea (RFC 3217 with a 24-byte Triple DES\nKEK; 24 bytes of key data wrap to 40, "
      "with a fresh random IV\neach time)",
      "aes128 aes192 aes256 tdea"},
-    kKeyHexOpt, kKeyFileOpt, kKeyTextOpt,
+    kKeyHexOpt, kKeyFileOpt, kKeyRawOpt, kKeyTextOpt,
 };
 
 int run_wrap_unwrap(const Command& self, const Args& args, bool wrap) {
@@ -39,7 +39,7 @@ int run_wrap_unwrap(const Command& self, const Args& args, bool wrap) {
     const char* what = wrap ? "the key data" : "the wrapped key";
 
     const bool data_on_line = !args.operands.empty() && args.operands[0] != "-";
-    if (!data_on_line && args.value('K') == "-")
+    if (!data_on_line && key_from_stdin(args))
         return usage_error(self, "standard input cannot give both the KEK (-K -) and the key data");
 
     int status = kExitOk;

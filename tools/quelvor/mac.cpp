@@ -16,7 +16,7 @@ const char kBinaryHelp[] = "print the raw MACs only, one after another";
 const Opt kHmacOpts[] = {
     {'a', "algorithm", "ALG", "sha1, sha224, sha256 (the default), sha384, sha512, md5\nor rmd160",
      "sha1 sha224 sha256 sha384 sha512 md5 rmd160"},
-    kKeyHexOpt, kKeyFileOpt, kKeyTextOpt,
+    kKeyHexOpt, kKeyFileOpt, kKeyRawOpt, kKeyTextOpt,
     {0, "binary", nullptr, kBinaryHelp},
 };
 
@@ -27,7 +27,7 @@ const Opt kMacOpts[] = {
      "of\nany length)",
      "cmac-aes128 cmac-aes192 cmac-aes256 cmac-tdea hmac-sha1 hmac-sha224 hmac-sha256 hmac-sha384 hmac-sha512 "
      "hmac-md5 hmac-rmd160"},
-    kKeyHexOpt, kKeyFileOpt, kKeyTextOpt,
+    kKeyHexOpt, kKeyFileOpt, kKeyRawOpt, kKeyTextOpt,
     {0, "binary", nullptr, kBinaryHelp},
 };
 

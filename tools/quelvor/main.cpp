@@ -7,6 +7,8 @@
 #include "tool.hpp"
 
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 namespace qvtool {
 
@@ -79,15 +81,25 @@ int tool_main(int argc, char** argv) {
         std::fprintf(stderr, "quelvor: unknown command '%s'\nTry 'quelvor help' for the list of commands.\n", word);
         return kExitUsage;
     }
-    Args args;
-    bool help = false;
-    std::string problem;
-    if (!parse_args(*cmd, argc, argv, 2, args, help, problem)) return usage_error(*cmd, problem);
-    if (help) {
-        print_usage(*cmd, stdout);
-        return out_finish(*cmd, kExitOk);
+    // Memory that runs out ends the command, not the process: unwinding wipes
+    // the keys and data held (every secret buffer wipes itself) and removes a
+    // partial output, where an abort would leave them in a core file.
+    try {
+        Args args;
+        bool help = false;
+        std::string problem;
+        if (!parse_args(*cmd, argc, argv, 2, args, help, problem)) return usage_error(*cmd, problem);
+        if (help) {
+            print_usage(*cmd, stdout);
+            return out_finish(*cmd, kExitOk);
+        }
+        return cmd->run(*cmd, args);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
     }
-    return cmd->run(*cmd, args);
+    std::fflush(stdout);
+    std::fprintf(stderr, "quelvor %s: out of memory\n", cmd->name);
+    return kExitFail;
 }
 
 }  // namespace qvtool

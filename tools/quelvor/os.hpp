@@ -23,13 +23,31 @@ inline constexpr int kStdoutFd = 1;
 int os_open_input(const char* name, std::string& why);
 // Creates or truncates a file for writing; -1 when it cannot.
 int os_open_output(const char* name, std::string& why);
-// Creates a new file that did not exist, readable and writable by its owner
-// only; -1 when it cannot (`exists` tells that the name was taken).
+// Creates a new file that did not exist, for reading and writing, readable and
+// writable by its owner only; -1 when it cannot (`exists` tells that the name
+// was taken).
 int os_create_new(const char* name, bool& exists, std::string& why);
-// Finishes a file written through fd under the name `from`: gives it the
-// permissions of the file `to` when that exists (else those a new file gets),
-// closes it (a failed close is a failed write) and renames it over `to`.
-bool os_replace(int fd, const std::string& from, const std::string& to, std::string& why);
+
+// The permissions of a new output: those a shell redirect gives (0666 less the
+// umask), those of a secret (0600 less the umask), or a mode of 0 to 0777 as
+// it stands. Windows keeps what its runtime gives.
+inline constexpr int kModeShared = -1;
+inline constexpr int kModeOwnerOnly = -2;
+
+// What an output finds at the name of an existing regular file: 0 when there
+// is none, else how many names (hard links) the file has; -1 with the reason
+// ("Permission denied") when this user may not write it.
+int os_output_links(const std::string& name, std::string& why);
+// Finishes a file written through fd under the name `from`: flushes it to
+// disk, gives it the owner, group and permissions of the file `to` where that
+// exists and the system allows it (always `mode` with `force_mode`; a new file
+// gets `mode`), closes it (a failed close is a failed write), renames it over
+// `to` and flushes the directory.
+bool os_replace(int fd, const std::string& from, const std::string& to, int mode, bool force_mode, std::string& why);
+// Writes what was written through fd, from its start, over the existing file
+// `to` and cuts that to the new length: its names, owner and permissions
+// stay. Flushes it to disk and closes both.
+bool os_write_in_place(int fd, const std::string& to, std::string& why);
 // The temporary file to remove when the tool is stopped by a signal (Ctrl-C,
 // a hang-up, a kill) before the file is complete; nullptr once there is none.
 // On Windows the file is open while the tool runs and stays.

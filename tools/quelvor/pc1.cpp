@@ -2,11 +2,14 @@
 // decrypting are the same operation.
 #include "tool.hpp"
 
+#include <cerrno>
+#include <cstring>
+
 namespace qvtool {
 
 namespace {
 
-const Opt kOpts[] = {kKeyHexOpt, kKeyFileOpt, kKeyTextOpt};
+const Opt kOpts[] = {kKeyHexOpt, kKeyFileOpt, kKeyRawOpt, kKeyTextOpt, kOutModeOpt};
 
 int run_pc1(const Command& self, const Args& args) {
     if (args.operands.size() != 2) return usage_error(self, "expected IN and OUT");
@@ -18,15 +21,28 @@ int run_pc1(const Command& self, const Args& args) {
     SecretBytes key;
     if (!get_key(self, args, {1, kMaxCall, "the PC1 key"}, key, status)) return status;
 
+    // OUT may be the plaintext: the owner's alone unless asked otherwise.
+    int out_mode = kModeOwnerOnly;
+    if (!mode_option(self, args, kModeOwnerOnly, out_mode)) return kExitUsage;
+
     Input in(in_name);
     if (!in.open()) return fail_input(self, in, OPEN_ERROR);
     Output out(out_name);
+    out.set_mode(out_mode);
     if (!out.open()) return fail_output(self, out, CREATE_ERROR);
     const auto klen = static_cast<int32_t>(std::min(key.size(), kMaxCall));
     if (in_name != "-" && out_name != "-") {
         // The library streams a named file itself, into the output's new file.
+        // A failed read or write leaves the system's reason in errno, as the
+        // library's file functions report it: the message gives it, as for
+        // every other file ("No space left on device", not "File write error").
+        errno = 0;
         const int32_t rc = PC1_File(out.target().c_str(), in_name.c_str(), key.data(), klen);
-        if (rc != SUCCESS_NO_ERROR) return fail_code(self, rc == OPEN_ERROR || rc == READ_ERROR ? in.shown() : out.shown(), rc);
+        const int error = errno;
+        const std::string& name = rc == OPEN_ERROR || rc == READ_ERROR ? in.shown() : out.shown();
+        if ((rc == WRITE_ERROR || rc == READ_ERROR) && error != 0)
+            return fail(self, name + ": " + std::strerror(error) + " (" + error_name(rc) + ")");
+        if (rc != SUCCESS_NO_ERROR) return fail_code(self, name, rc);
     } else {
         // PC1 has no streaming context: a stream is encrypted in one call.
         SecretBytes data(kPiece);

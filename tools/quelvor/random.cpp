@@ -1,6 +1,7 @@
 // rand, key, number, seed and rngtest: the random generator from the command line.
 #include "tool.hpp"
 
+#include <cstdio>
 #include <string>
 
 namespace qvtool {
@@ -11,15 +12,26 @@ constexpr int32_t kMaxRequest = 65536;  // bytes the library gives per call
 
 const Opt kHexOpt{'x', "hex", nullptr, "print upper-case hex and a line end instead of raw bytes"};
 const Opt kConsoleOpt{0, "console", nullptr, "with the prompt: read the keys from standard input"};
+const Opt kEofOpt{0, "eof-ok", nullptr,
+                  "with the prompt: let the end of standard input end it short\nof full strength (else a failure that writes nothing)"};
 
 const Opt kRandOpts[] = {
     {'n', "bytes", "BYTES", "how many bytes (any number; the library gives 65536 a call)"},
     kHexOpt,
     {0, "prompt", nullptr, "first ask you to type at random, and mix the timing in"},
     kConsoleOpt,
+    kEofOpt,
 };
 const Opt kKeyOpts[] = {kHexOpt};
-const Opt kSeedOpts[] = {kConsoleOpt};
+const Opt kSeedOpts[] = {kConsoleOpt, kEofOpt};
+
+// The prompt reads standard input (with --console, or where there is no
+// terminal) until the typing reaches full strength; the end of the input ends
+// it sooner, with less. True when that happened to the prompt just run (the
+// flags of standard input cleared before it).
+bool prompt_cut_short(const Args& args) { return !args.has("eof-ok") && (std::feof(stdin) || std::ferror(stdin)); }
+
+const char kCutShort[] = "the prompt ended with standard input, short of full strength";
 
 int run_rand(const Command& self, const Args& args) {
     if (!args.operands.empty()) return usage_error(self, "no operands expected");
@@ -28,6 +40,8 @@ int run_rand(const Command& self, const Args& args) {
     if (!count_option(self, "-n", args.value('n'), 0, int64_t{1} << 40, n)) return kExitUsage;
     const bool prompt = args.has("prompt");
     if (!prompt && args.has("console")) return usage_error(self, "--console goes with --prompt");
+    if (!prompt && args.has("eof-ok")) return usage_error(self, "--eof-ok goes with --prompt");
+    std::clearerr(stdin);
     const int32_t options = args.has("console") ? RNG_OPT_CONSOLE_PROMPT : 0;
     SecretBytes piece(kMaxRequest);
     const bool hex = args.has('x');
@@ -37,6 +51,8 @@ int run_rand(const Command& self, const Args& args) {
         const int32_t rc = prompt && done == 0 ? RNG_BytesWithPrompt(piece.v.data(), k, nullptr, options)
                                                : RNG_KeyBytes(piece.v.data(), k, nullptr, 0);
         if (rc != SUCCESS_NO_ERROR) return fail_code(self, "random bytes", rc);
+        if (prompt && done == 0 && prompt_cut_short(args))
+            return fail(self, std::string(kCutShort) + "; nothing written (--eof-ok takes it)");
         if (hex) {
             std::string text = hex_of(piece.data(), static_cast<std::size_t>(k));
             out_text(text);
@@ -82,14 +98,21 @@ int run_seed(const Command& self, const Args& args) {
     if (args.operands.size() != 2) return usage_error(self, "give make or update and the FILE");
     const std::string& what = args.operands[0];
     const std::string& file = args.operands[1];
-    int32_t rc;
-    if (what == "make")
-        rc = RNG_MakeSeedFile(file.c_str(), nullptr, args.has("console") ? RNG_OPT_CONSOLE_PROMPT : 0);
-    else if (what == "update")
-        rc = RNG_UpdateSeedFile(file.c_str(), 0);
-    else
-        return usage_error(self, "unknown action '" + what + "' (make or update)");
+    if (what == "update") {
+        const int32_t rc = RNG_UpdateSeedFile(file.c_str(), 0);
+        return rc != 0 ? fail_code(self, file, rc) : kExitOk;
+    }
+    if (what != "make") return usage_error(self, "unknown action '" + what + "' (make or update)");
+    // Made under a name of its own and renamed only when the prompt reached
+    // full strength: a short one leaves an existing seed file as it was.
+    Output out(file);
+    out.set_mode(0600, true);
+    if (!out.open()) return fail_output(self, out, PRNG_ERR_FILE_CREATE);
+    std::clearerr(stdin);
+    const int32_t rc = RNG_MakeSeedFile(out.target().c_str(), nullptr, args.has("console") ? RNG_OPT_CONSOLE_PROMPT : 0);
     if (rc != 0) return fail_code(self, file, rc);
+    if (prompt_cut_short(args)) return fail(self, std::string(kCutShort) + "; " + file + " not written (--eof-ok takes it)");
+    if (!out.commit()) return fail_output(self, out, PRNG_ERR_FILE_WRITE);
     return kExitOk;
 }
 
@@ -104,7 +127,7 @@ int run_rngtest(const Command& self, const Args& args) {
 }  // namespace
 
 extern const Command rand_command{
-    "rand", "-n BYTES [--hex] [--prompt [--console]]", "Writes random bytes from the library's generator.", "",
+    "rand", "-n BYTES [--hex] [--prompt [--console] [--eof-ok]]", "Writes random bytes from the library's generator.", "",
     run_rand, kRandOpts};
 
 extern const Command key_command{
@@ -115,11 +138,12 @@ extern const Command number_command{
     "number", "LOW HIGH", "Prints a random number from LOW to HIGH, both included.", "", run_number};
 
 extern const Command seed_command{
-    "seed", "make|update FILE [--console]",
+    "seed", "make|update FILE [--console] [--eof-ok]",
     "Makes a seed file, or reseeds the generator from one and rewrites it.",
     "A seed file holds 64 bytes of generator output and is readable by its owner\n"
     "only. 'make' asks you to type at random first (on the terminal, or with\n"
-    "--console from standard input).\n",
+    "--console from standard input) until it reaches 100%; a prompt that standard\n"
+    "input ends sooner is a failure that leaves FILE as it was, unless --eof-ok.\n",
     run_seed, kSeedOpts};
 
 extern const Command rngtest_command{

@@ -5,9 +5,12 @@ namespace qvtool {
 
 const Opt kKeyHexOpt{'k', "key", "HEXKEY",
                      "the key in hex; other users can read it in the process\n"
-                     "list: -K or --key-text from a variable are safer"};
+                     "list: only -K FILE, -K - and --key-file-raw keep a key off\nthe command line"};
 const Opt kKeyFileOpt{'K', "key-file", "FILE", "read the key in hex from FILE (\"-\": standard input)"};
-const Opt kKeyTextOpt{0, "key-text", "TEXT", "the key is the bytes of TEXT"};
+const Opt kKeyRawOpt{0, "key-file-raw", "FILE",
+                     "the key is the whole of FILE, raw bytes (\"-\": standard\ninput), as 'quelvor rand -n 32' writes one"};
+const Opt kKeyTextOpt{0, "key-text", "TEXT",
+                      "the key is the bytes of TEXT; on the command line, so other\nusers can read it as they can -k"};
 
 namespace {
 
@@ -63,7 +66,15 @@ bool read_secret_file(const Command& cmd, const std::string& name, std::size_t l
     return true;
 }
 
-bool key_from_stdin(const Args& args) { return args.has('K') && args.value('K') == "-"; }
+bool key_from_stdin(const Args& args) {
+    return (args.has('K') && args.value('K') == "-") || (args.has("key-file-raw") && args.value("key-file-raw") == "-");
+}
+
+std::string key_origin(const Args& args) {
+    const std::string file = args.has('K') ? args.value('K') : args.value("key-file-raw");
+    if (!args.has('K') && !args.has("key-file-raw")) return args.has('k') ? "-k: " : "--key-text: ";
+    return (file == "-" ? std::string("standard input") : file) + ": ";
+}
 
 bool stdin_read_once(const Command& cmd, const std::vector<std::pair<bool, std::string>>& readers) {
     std::vector<std::string> wanting;
@@ -75,42 +86,48 @@ bool stdin_read_once(const Command& cmd, const std::vector<std::pair<bool, std::
 }
 
 bool get_key(const Command& cmd, const Args& args, const KeyRule& rule, SecretBytes& key, int& status) {
-    const int given = int{args.has('k')} + int{args.has('K')} + int{args.has("key-text")};
+    const bool raw_file = args.has("key-file-raw");
+    const int given = int{args.has('k')} + int{args.has('K')} + int{raw_file} + int{args.has("key-text")};
     const int outer = status;
     status = kExitUsage;
-    if (given == 0) return usage_error(cmd, "the key is missing (-k HEXKEY, -K FILE or --key-text TEXT)"), false;
-    if (given > 1) return usage_error(cmd, "give the key once, with one of -k, -K and --key-text"), false;
+    if (given == 0)
+        return usage_error(cmd, "the key is missing (-K FILE, --key-file-raw FILE, -k HEXKEY or --key-text TEXT)"),
+               false;
+    if (given > 1) return usage_error(cmd, "give the key once, with one of -k, -K, --key-file-raw and --key-text"), false;
     if (args.has('k')) {
         if (!hex_option(cmd, "-k", args.value('k'), rule.min, rule.max, rule.what, key)) return false;
         status = outer;
         return true;
     }
+    // A key that cannot be read is a failure; one read but wrong, a usage
+    // error wherever it came from.
+    std::string problem;
     if (args.has("key-text")) {
         std::string text = args.value("key-text");
         key.v.assign(text.begin(), text.end());
         wipe(text);
-        if (key.size() < rule.min || key.size() > rule.max) {
-            usage_error(cmd, "--key-text: " + rule.what + " needs " + bytes_rule(rule.min, rule.max) + ", got " +
-                                 std::to_string(key.size()));
-            return false;
-        }
-        status = outer;
-        return true;
+    } else if (raw_file) {
+        status = kExitFail;
+        if (!read_secret_file(cmd, args.value("key-file-raw"), kSecretFileLimit, key)) return false;
+    } else {
+        // -K FILE: hex digits, with white space around them.
+        status = kExitFail;
+        SecretBytes raw;
+        if (!read_secret_file(cmd, args.value('K'), kSecretFileLimit, raw)) return false;
+        std::string text(raw.v.begin(), raw.v.end());
+        const std::size_t b = text.find_first_not_of(" \t\r\n");
+        const std::size_t e = text.find_last_not_of(" \t\r\n");
+        std::string digits = b == std::string::npos ? "" : text.substr(b, e - b + 1);
+        wipe(text);
+        problem = hex_problem(digits, rule.min, rule.max, rule.what);
+        if (problem.empty()) decode(digits, key);
+        else if (!all_hex_digits(digits)) problem += "; -K reads the key in hex (--key-file-raw FILE reads raw bytes)";
+        wipe(digits);
     }
-    // -K FILE: hex digits, with white space around them.
-    status = kExitFail;
-    SecretBytes raw;
-    const std::string file = args.value('K');
-    if (!read_secret_file(cmd, file, kSecretFileLimit, raw)) return false;
-    std::string text(raw.v.begin(), raw.v.end());
-    const std::size_t b = text.find_first_not_of(" \t\r\n");
-    const std::size_t e = text.find_last_not_of(" \t\r\n");
-    std::string digits = b == std::string::npos ? "" : text.substr(b, e - b + 1);
-    wipe(text);
-    const std::string problem = hex_problem(digits, rule.min, rule.max, rule.what);
-    if (problem.empty()) decode(digits, key);
-    wipe(digits);
-    if (!problem.empty()) return fail(cmd, (file == "-" ? "standard input" : file) + ": " + problem), false;
+    if (problem.empty() && (key.size() < rule.min || key.size() > rule.max))
+        problem = rule.what + " needs " + bytes_rule(rule.min, rule.max) + ", got " + std::to_string(key.size());
+    status = kExitUsage;
+    if (!problem.empty()) return usage_error(cmd, key_origin(args) + problem), false;
     status = outer;
     return true;
 }

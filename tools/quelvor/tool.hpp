@@ -16,10 +16,13 @@
 //   size takes the same memory (GCM, deflate and inflate, which work on one
 //   whole message, say so in their help);
 //   the same option for the same thing: -a algorithm, -k hex key, -K key file,
-//   --key-text, -i hex IV, -m mode, --binary raw output.
+//   --key-file-raw, --key-text, -i hex IV, -m mode, --binary raw output (hash,
+//   where --binary is sha256sum's, says --raw).
 #pragma once
 
 #include <quelvor.h>
+
+#include "os.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -162,10 +165,13 @@ private:
 
 // An output written in pieces: standard output for "-", else a file. A file
 // is written under a temporary name beside it and takes its name only at
-// commit(), so a failed run leaves an existing file as it was and no partial
-// one; for a symbolic link, the file it names is replaced. A name that is not
-// a regular file (a FIFO, a device) is written where it is, and never
-// removed.
+// commit(), flushed to disk, so a failed run leaves an existing file as it
+// was and no partial one; for a symbolic link, the file it names is replaced.
+// An existing file this user may not write is refused, as a shell redirect
+// refuses it; a replaced file keeps its owner, group and permissions where the
+// system allows. A file with several names (hard links) is written in place
+// at commit(), so that every name sees the new contents. A name that is not a
+// regular file (a FIFO, a device) is written where it is, and never removed.
 class Output {
 public:
     explicit Output(std::string name) : name_(std::move(name)) {}
@@ -173,6 +179,13 @@ public:
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
+    // The permissions of the file when it is new (kModeShared, kModeOwnerOnly
+    // or a mode of 0 to 0777; the first by default); with `always`, also when
+    // it replaces one.
+    void set_mode(int mode, bool always = false) {
+        mode_ = mode;
+        force_mode_ = always;
+    }
     bool open();
     bool write(const void* data, std::size_t n);
     bool commit();
@@ -189,8 +202,16 @@ private:
     int fd_ = -1;
     bool owns_ = false;
     bool committed_ = false;
+    bool in_place_ = false;  // the target has several names: written over at commit()
+    int mode_ = kModeShared;
+    bool force_mode_ = false;
     std::string why_;
 };
+
+// The --file-mode option of the commands whose OUT may be a secret: the mode it
+// gives, or `fallback` when it is absent; false after a usage error.
+extern const Opt kOutModeOpt;  // --file-mode MODE
+bool mode_option(const Command& cmd, const Args& args, int fallback, int& mode);
 
 // True when a and b name one existing file (through links too); "-" is none.
 bool same_file(const std::string& a, const std::string& b);
@@ -273,6 +294,7 @@ struct SecretBytes {
 // The options that give a key, shared by every subcommand that takes one.
 extern const Opt kKeyHexOpt;   // -k, --key HEXKEY
 extern const Opt kKeyFileOpt;  // -K, --key-file FILE
+extern const Opt kKeyRawOpt;   // --key-file-raw FILE
 extern const Opt kKeyTextOpt;  // --key-text TEXT
 
 // What a key must be: from min to max bytes, described for messages as
@@ -283,14 +305,16 @@ struct KeyRule {
     std::string what;
 };
 
-// Reads the key from exactly one of -k, -K and --key-text, and checks its
-// length. A key given on the command line that is wrong is a usage error
-// (status 2), one in a file that cannot be read or holds no key a failure
+// Reads the key from exactly one of -k, -K, --key-file-raw and --key-text,
+// and checks its length. A key of the wrong length or form is a usage error
+// (status 2) wherever it came from; a key file that cannot be read a failure
 // (status 1); either way the message is printed, `status` is set and false
 // returned. On success `status` is left as it was.
 bool get_key(const Command& cmd, const Args& args, const KeyRule& rule, SecretBytes& key, int& status);
+// Where the key came from, as a message starts: "-k: ", "key.hex: ".
+std::string key_origin(const Args& args);
 
-// True when -K names standard input.
+// True when -K or --key-file-raw names standard input.
 bool key_from_stdin(const Args& args);
 // Standard input can be read once: a usage error naming the two readers when
 // more than one of `readers` (each "is it reading", "what it is") wants it.

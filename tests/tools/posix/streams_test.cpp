@@ -2,6 +2,7 @@
 // little memory, the progress line on a terminal only, names that hold
 // characters Windows forbids, and the bash completion.
 #include "tools/cli.hpp"
+#include "tools/posix/child.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -19,22 +20,6 @@
 namespace {
 
 using namespace qvcli;
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-// In a child: becomes the tool with `args`, in `cwd`.
-[[noreturn]] void exec_tool(const std::vector<std::string>& args, const std::string& cwd) {
-    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-    std::vector<char*> argv = {const_cast<char*>(QUELVOR_TOOL_PATH)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(QUELVOR_TOOL_PATH, argv.data());
-    ::_exit(127);
-}
 
 struct Peak {
     int status = -1;
@@ -196,8 +181,10 @@ TEST_F(Cli, HashEscapesNames) {
         const Result r = run({"hash", c.name});
         EXPECT_EQ(r.out, "\\" + empty + "  " + c.escaped + "\n") << c.name;
         EXPECT_EQ(run({"hash", "--tag", c.name}).out, std::string("\\SHA256 (") + c.escaped + ") = " + empty + "\n");
-        write("sums", r.out);
-        EXPECT_EQ(run({"hash", "-c", "sums"}).status, 0) << c.name;
+        const std::string binary = run({"hash", "-b", c.name}).out;
+        EXPECT_EQ(binary, "\\" + empty + " *" + c.escaped + "\n") << c.name;
+        write("sums", r.out + binary);
+        EXPECT_EQ(run({"hash", "-c", "--strict", "sums"}).status, 0) << c.name;
     }
 }
 
@@ -224,7 +211,7 @@ TEST_F(Cli, BashCompletion) {
     EXPECT_EQ(complete("quelvor mac -a cmac"), "cmac-aes128 cmac-aes192 cmac-aes256 cmac-tdea ");
     EXPECT_EQ(complete("quelvor enc -m c"), "cbc cfb ctr ");
     EXPECT_EQ(complete("quelvor enc --algorithm b"), "blowfish ");
-    EXPECT_EQ(complete("quelvor enc --key"), "--key --key-file --key-text ");
+    EXPECT_EQ(complete("quelvor enc --key"), "--key --key-file --key-file-raw --key-text ");
     EXPECT_EQ(complete("quelvor hmac -K no"), "notes.txt ");
     EXPECT_EQ(complete("quelvor key t"), "tdea ");
     EXPECT_EQ(complete("quelvor help de"), "dec deflate demo deskey ");

@@ -73,30 +73,125 @@ int os_open_output(const char* name, std::string& why) {
 }
 
 int os_create_new(const char* name, bool& exists, std::string& why) {
-    const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     exists = fd < 0 && errno == EEXIST;
     if (fd < 0) why = reason(errno);
     return fd;
 }
 
-bool os_replace(int fd, const std::string& from, const std::string& to, std::string& why) {
-    struct stat old {};
-    mode_t mode;
-    if (::stat(to.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+namespace {
+
+mode_t umask_now() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+mode_t new_file_mode(int mode) {
+    if (mode == kModeShared) return 0666 & ~umask_now();
+    if (mode == kModeOwnerOnly) return 0600 & ~umask_now();
+    return static_cast<mode_t>(mode) & 0777;
+}
+
+// Flushes a file to disk. A file system that cannot (EINVAL) has nothing
+// there to lose.
+bool flushed(int fd) { return ::fsync(fd) == 0 || errno == EINVAL; }
+
+// Flushes the directory that holds `name`, so that a rename into it lasts.
+bool sync_directory(const std::string& name, std::string& why) {
+    const std::size_t slash = name.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;
+    const bool ok = flushed(fd);
+    if (!ok) why = reason(errno);
+    ::close(fd);
+    return ok;
+}
+
+// Closes fd after a failure whose reason is already in `why`.
+bool give_up(int fd) {
+    ::close(fd);
+    return false;
+}
+
+}  // namespace
+
+int os_output_links(const std::string& name, std::string& why) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0) return 0;
+    // As a shell redirect: a file this user may not write is refused, even
+    // where the directory would let it be replaced.
+    if (::access(name.c_str(), W_OK) != 0) {
+        why = reason(errno);
+        return -1;
     }
-    const bool ok = ::fchmod(fd, mode) == 0;
-    const int error = errno;
+    return st.st_nlink > 1 ? static_cast<int>(st.st_nlink) : 1;
+}
+
+bool os_replace(int fd, const std::string& from, const std::string& to, int mode, bool force_mode, std::string& why) {
+    mode_t perms = new_file_mode(mode);
+    struct stat old {};
+    if (!force_mode && ::stat(to.c_str(), &old) == 0) {
+        perms = old.st_mode & 07777;
+        // The owner and group stay where the system lets them (a user may give
+        // a file only to a group of their own). Where they cannot, the new
+        // file grants no one what the old one did not: no set-id bits, and no
+        // group rights for a group that is not the old one.
+        const bool owner = ::fchown(fd, old.st_uid, old.st_gid) == 0;
+        const bool group = owner || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+        if (!owner) perms &= ~static_cast<mode_t>(S_ISUID);
+        if (!group) perms &= ~static_cast<mode_t>(S_ISGID | S_IRWXG);
+    }
+    // On disk before the name: a crash after the rename finds the whole file.
+    if (::fchmod(fd, perms) != 0 || !flushed(fd)) {
+        why = reason(errno);
+        return give_up(fd);
+    }
     if (os_close(fd, why) != 0) return false;
-    if (!ok || ::rename(from.c_str(), to.c_str()) != 0) {
-        why = reason(ok ? errno : error);
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        why = reason(errno);
         return false;
     }
-    return true;
+    return sync_directory(to, why);
+}
+
+bool os_write_in_place(int fd, const std::string& to, std::string& why) {
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        why = reason(errno);
+        return give_up(fd);
+    }
+    const int out = ::open(to.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (out < 0) {
+        why = reason(errno);
+        return give_up(fd);
+    }
+    char buf[64 * 1024];
+    off_t total = 0;
+    for (;;) {
+        const std::int64_t n = os_read(fd, buf, sizeof buf, why);
+        if (n < 0) {
+            give_up(out);
+            return give_up(fd);
+        }
+        if (n == 0) break;
+        for (std::int64_t done = 0; done < n;) {
+            const std::int64_t w = os_write(out, buf + done, static_cast<std::size_t>(n - done), why);
+            if (w <= 0) {
+                if (w == 0) why = "nothing written";
+                give_up(out);
+                return give_up(fd);
+            }
+            done += w;
+        }
+        total += static_cast<off_t>(n);
+    }
+    ::close(fd);
+    if (::ftruncate(out, total) != 0 || !flushed(out)) {
+        why = reason(errno);
+        return give_up(out);
+    }
+    return os_close(out, why) == 0;
 }
 
 bool os_regular_or_absent(const std::string& name) {

@@ -77,20 +77,81 @@ int os_open_output(const char* name, std::string& why) {
 }
 
 int os_create_new(const char* name, bool& exists, std::string& why) {
-    const int fd =
-        _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    const int fd = _open(name, _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
     exists = fd < 0 && errno == EEXIST;
     if (fd < 0) why = reason(errno);
     return fd;
 }
 
-// Windows keeps no Unix permissions to carry over; an open file cannot be
-// renamed, so it is closed first.
-bool os_replace(int fd, const std::string& from, const std::string& to, std::string& why) {
+// A read-only file is refused, as the runtime refuses to open it for writing;
+// the number of names comes from the file itself.
+int os_output_links(const std::string& name, std::string& why) {
+    const DWORD attributes = GetFileAttributesA(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+        why = reason(EACCES);
+        return -1;
+    }
+    HANDLE h = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return 1;
+    BY_HANDLE_FILE_INFORMATION info;
+    const DWORD links = GetFileInformationByHandle(h, &info) ? info.nNumberOfLinks : 1;
+    CloseHandle(h);
+    return links > 1 ? static_cast<int>(links) : 1;
+}
+
+// Windows keeps no Unix permissions to carry over, so the mode stays the
+// runtime's; the file is flushed to disk (as FlushFileBuffers does) and, since
+// an open file cannot be renamed, closed first.
+bool os_replace(int fd, const std::string& from, const std::string& to, int, bool, std::string& why) {
+    if (_commit(fd) != 0) {
+        why = reason(errno);
+        _close(fd);
+        return false;
+    }
     if (os_close(fd, why) != 0) return false;
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
     why = system_reason(GetLastError());
     return false;
+}
+
+bool os_write_in_place(int fd, const std::string& to, std::string& why) {
+    const int out = _lseeki64(fd, 0, SEEK_SET) == 0 ? _open(to.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT) : -1;
+    if (out < 0) {
+        why = reason(errno);
+        _close(fd);
+        return false;
+    }
+    char buf[64 * 1024];
+    std::int64_t total = 0;
+    bool ok = true;
+    for (;;) {
+        const std::int64_t n = os_read(fd, buf, sizeof buf, why);
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (std::int64_t done = 0; ok && done < n;) {
+            const std::int64_t w = os_write(out, buf + done, static_cast<std::size_t>(n - done), why);
+            if (w == 0) why = "nothing written";
+            ok = w > 0;
+            done += ok ? w : 0;
+        }
+        if (!ok) break;
+        total += n;
+    }
+    _close(fd);
+    if (ok) {
+        const errno_t cut = _chsize_s(out, total);
+        ok = cut == 0 && _commit(out) == 0;
+        if (!ok) why = reason(cut != 0 ? cut : errno);
+    }
+    if (!ok) {
+        _close(out);
+        return false;
+    }
+    return os_close(out, why) == 0;
 }
 
 // Asked of the file itself, not of the runtime's stat, which does not know the
