@@ -30,7 +30,7 @@ endif()
 add_test(NAME bindings.python
   COMMAND ${CMAKE_COMMAND} -E env QUELVOR_LIBRARY=$<TARGET_FILE:quelvor> PYTHONDONTWRITEBYTECODE=1
     ${CMAKE_CURRENT_SOURCE_DIR}/bindings/run_pytest.sh ${QUELVOR_PYTHON} ${qv_bindings}/python
-    ${PROJECT_SOURCE_DIR}/docs/python.md)
+    ${PROJECT_SOURCE_DIR}/docs/python.md ${PROJECT_SOURCE_DIR}/README.md)
 set_tests_properties(bindings.python PROPERTIES LABELS "bindings;docs" SKIP_RETURN_CODE 77 TIMEOUT 600)
 
 # The C# assembly, built with Mono's compiler, its tests and the first example

@@ -9,7 +9,7 @@ import pytest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PAGES = [p for p in os.environ.get("QUELVOR_DOC_PAGES", "").split() if p] + [os.path.join(HERE, "..", "README.md")]
-BLOCKS = [(os.path.basename(page), i, block)
+BLOCKS = [(os.path.basename(os.path.dirname(os.path.abspath(page))) + "/" + os.path.basename(page), i, block)
           for page in PAGES
           for i, block in enumerate(re.findall(r"\n```python\n(.*?)\n```", open(page, encoding="utf-8").read(),
                                                flags=re.S), 1)]
