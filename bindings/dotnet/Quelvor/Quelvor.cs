@@ -190,11 +190,11 @@ namespace Quelvor
             Util.NotNull(plaintext, "plaintext");
             aad = Util.OrEmpty(aad);
             var output = new byte[plaintext.Length];
-            tag = new byte[tagLength < 1 ? 1 : tagLength];
+            tag = new byte[Math.Max(tagLength, 1)];
             int rc = Native.GCM_Encrypt(plaintext.Length > 0 ? output : null, output.Length, tag, tagLength, plaintext,
                 plaintext.Length, key, key == null ? 0 : key.Length, iv, iv == null ? 0 : iv.Length, aad, aad.Length, 0);
             if (rc != 0) throw new QuelvorException(rc, "GCM_Encrypt");
-            if (tag.Length != tagLength) tag = Util.Take(tag, tagLength);
+            tag = Util.Take(tag, Math.Min(tagLength, 16));   // at most 16 bytes are written
             return output;
         }
 
@@ -470,9 +470,17 @@ namespace Quelvor
         internal abstract int Final(int handle);
         internal abstract int InitError();
 
+        /// <summary>The library reads a whole block of IV: a shorter array is refused here.</summary>
+        internal void CheckIv(byte[] iv, string function)
+        {
+            if (iv != null && iv.Length != BlockSize)
+                throw new QuelvorException(Native.BAD_IV_ERROR, function, "the IV is " + BlockSize + " bytes, not " + iv.Length);
+        }
+
         byte[] Crypt(byte[] data, CipherMode mode, byte[] iv, uint encrypt)
         {
             Util.NotNull(data, "data");
+            CheckIv(iv, Family + "_BytesMode");
             var output = new byte[data.Length];
             QuelvorException.Check(BytesMode(output, data, encrypt, Util.ModeName(mode), iv), Family + "_BytesMode");
             return output;
@@ -496,6 +504,7 @@ namespace Quelvor
         internal CipherStream(BlockCipher cipher, CipherMode mode, byte[] iv, uint encrypt)
         {
             this.cipher = cipher;
+            cipher.CheckIv(iv, cipher.Family + "_Init");
             handle = cipher.Init(encrypt, Util.ModeName(mode), iv);
             if (handle == 0) throw new QuelvorException(cipher.InitError(), cipher.Family + "_Init");
         }

@@ -192,6 +192,8 @@ static class Tests
         Throws(Native.BAD_LENGTH_ERROR, () => new Quelvor.Aes(new byte[16]).Encrypt(new byte[17], QMode.Ecb), "ECB length");
         Throws(Native.BAD_IV_ERROR, () => new Quelvor.Aes(new byte[16]).Encrypt(new byte[16], QMode.Cbc), "CBC without IV");
         Throws(Native.BAD_IV_ERROR, () => new Des(new byte[8]).CreateEncryptor(QMode.Ofb), "stream without IV");
+        Throws(Native.BAD_IV_ERROR, () => new Quelvor.Aes(new byte[16]).Encrypt(new byte[16], QMode.Cbc, new byte[8]), "a short IV");
+        Throws(Native.BAD_IV_ERROR, () => new TripleDes(new byte[24]).CreateDecryptor(QMode.Cfb, new byte[7]), "a short stream IV");
     }
 
     static void Threads()

@@ -17,11 +17,12 @@ from __future__ import annotations
 
 import ctypes
 import os
+import threading
 from typing import Optional, Tuple, Union
 
 from . import _raw
 from ._lib import (BytesLike, QuelvorError, ThreadBound, Buffer, check, count, error_text, finish, lib,
-                   new_bytes, path_arg, text_arg)
+                   new_bytes, path_arg, ptr_value, text_arg)
 from ._raw import *  # noqa: F401,F403  the library's constants (error codes, options)
 
 __all__ = [
@@ -155,7 +156,6 @@ class Hash(ThreadBound):
         # Closes a context left open, when the object dies in its own thread.
         try:
             if self._digest is None and getattr(self, "_handle", 0):
-                import threading
                 if threading.get_ident() == self._thread:
                     getattr(lib, self._family + "_Reset")(self._handle)
         except Exception:
@@ -324,17 +324,17 @@ class CipherStream(ThreadBound):
         self._check_thread(self._family + "_Update")
         with Buffer(data) as d:
             pending = len(self._pending)
-            total = pending + d.len
-            whole = total - total % self._block
-            rest = total - whole
-            if whole:
-                out, ptr = new_bytes(whole)
-                ctypes.memmove(ptr, self._pending, pending)
-                ctypes.memmove(ptr_value(ptr) + pending, d.addr, whole - pending)
-                self._transform(ptr, whole)
-            self._pending = (self._pending + ctypes.string_at(d.addr, d.len))[-rest:] if not whole and rest \
-                else ctypes.string_at(d.addr + d.len - rest, rest)
-        return finish(out, whole) if whole else b""
+            whole = (pending + d.len) // self._block * self._block
+            if whole == 0:                      # still less than a block
+                self._pending += ctypes.string_at(d.addr, d.len)
+                return b""
+            out, ptr = new_bytes(whole)
+            ctypes.memmove(ptr, self._pending, pending)
+            ctypes.memmove(ptr_value(ptr) + pending, d.addr, whole - pending)
+            self._transform(ptr, whole)
+            used = whole - pending
+            self._pending = ctypes.string_at(d.addr + used, d.len - used)
+        return finish(out, whole)
 
     def update_into(self, buffer: Union[bytearray, memoryview]) -> None:
         """Transforms a writable buffer of whole blocks in place."""
@@ -437,6 +437,8 @@ class _Gcm:
 
     def encrypt(self, key: BytesLike, iv: BytesLike, plaintext: BytesLike, aad: Optional[BytesLike] = None,
                 tag_length: int = 16) -> Tuple[bytes, bytes]:
+        """The ciphertext (as long as the plaintext) and the tag (tag_length
+        bytes, 4 to 16; shorter tags weaken authentication)."""
         tag = ctypes.create_string_buffer(max(tag_length, 1))
         with Buffer(plaintext, what="plaintext") as p, Buffer(key, what="key") as k, \
                 Buffer(iv, what="iv") as v, Buffer(aad or b"", what="aad") as a:
@@ -445,7 +447,7 @@ class _Gcm:
                                  v.ptr, v.len, a.ptr, a.len, 0)
             if rc != 0:
                 raise QuelvorError(rc, "GCM_Encrypt")
-        return finish(out, p.len), tag.raw[:tag_length]
+        return finish(out, p.len), tag.raw[:min(tag_length, 16)]
 
     def decrypt(self, key: BytesLike, iv: BytesLike, ciphertext: BytesLike, tag: BytesLike,
                 aad: Optional[BytesLike] = None) -> bytes:
@@ -484,7 +486,7 @@ class GcmKey(ThreadBound):
                                      v.ptr, v.len, a.ptr, a.len)
             if rc != 0:
                 raise QuelvorError(rc, "GCM_NextEncrypt")
-        return finish(out, p.len), tag.raw[:tag_length]
+        return finish(out, p.len), tag.raw[:min(tag_length, 16)]
 
     def decrypt(self, iv: BytesLike, ciphertext: BytesLike, tag: BytesLike,
                 aad: Optional[BytesLike] = None) -> bytes:
@@ -564,10 +566,6 @@ def random_bytes(n: int, seed: Optional[BytesLike] = None) -> bytes:
             check(lib.RNG_KeyBytes(ctypes.c_void_p(ptr_value(ptr) + offset), part,
                                    s.ptr if seed is not None else None, s.len), "RNG_KeyBytes")
     return finish(out, n)
-
-
-def ptr_value(ptr: object) -> int:
-    return ptr if isinstance(ptr, int) else ctypes.addressof(ptr)
 
 
 def nonce(n: int) -> bytes:

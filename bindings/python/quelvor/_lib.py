@@ -203,6 +203,11 @@ def finish(out: object, n: int) -> bytes:
     return out.raw[:n]
 
 
+def ptr_value(ptr: object) -> int:
+    """The address that new_bytes gave, as a number (for offsets into it)."""
+    return ptr if isinstance(ptr, int) else ctypes.addressof(ptr)
+
+
 def chunks(n: int, size: int) -> Iterator[Tuple[int, int]]:
     offset = 0
     while offset < n:
