@@ -3,6 +3,7 @@
 #   bindings.generated  the committed layers are what the header gives now
 #   bindings.layers     each layer has every export with its arguments' kinds
 #   bindings.names      the generator reads the export list the .def is made of
+#   bindings.generator  it reads any spelling of the macros, and stops at what it cannot bind
 #   bindings.python     the Python package's tests (pytest) against the library
 #   bindings.dotnet     the C# assembly built with Mono and its tests
 if(NOT QUELVOR_PYTHON)
@@ -20,7 +21,8 @@ add_test(NAME bindings.names
   COMMAND ${CMAKE_COMMAND} -DPYTHON=${QUELVOR_PYTHON} -DGENERATOR=${qv_bindings}/generate.py
     -DHEADER=${PROJECT_SOURCE_DIR}/include/quelvor.h -DEXPORTS_MODULE=${PROJECT_SOURCE_DIR}/cmake/exports.cmake
     -P ${CMAKE_CURRENT_SOURCE_DIR}/bindings/check_names.cmake)
-set_tests_properties(bindings.generated bindings.layers bindings.names PROPERTIES LABELS bindings)
+add_test(NAME bindings.generator COMMAND ${QUELVOR_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/bindings/generator_test.py)
+set_tests_properties(bindings.generated bindings.layers bindings.names bindings.generator PROPERTIES LABELS bindings)
 
 # The packages run on this machine, against the Linux library.
 if(CMAKE_CROSSCOMPILING)
