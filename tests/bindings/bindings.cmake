@@ -24,8 +24,13 @@ add_test(NAME bindings.names
 add_test(NAME bindings.generator COMMAND ${QUELVOR_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/bindings/generator_test.py)
 set_tests_properties(bindings.generated bindings.layers bindings.names bindings.generator PROPERTIES LABELS bindings)
 
-# The packages run on this machine, against the Linux library.
+# The packages run on this machine, against the Linux library; a library
+# built with sanitizers cannot be loaded by an interpreter built without.
 if(CMAKE_CROSSCOMPILING)
+  return()
+endif()
+if(QUELVOR_SANITIZE)
+  message(STATUS "a sanitizer build: the Python and C# tests are left out")
   return()
 endif()
 # pytest from Debian's python3-pytest; without it the test says so and is skipped.
