@@ -83,13 +83,11 @@ def dotnet_functions(path):
 
 
 def python_functions(path):
-    import importlib.util
-    spec = importlib.util.spec_from_file_location("_raw", os.path.join(path, "python", "quelvor", "_raw.py"))
-    raw = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(raw)
     import ctypes
+    import runpy
+    raw = runpy.run_path(os.path.join(path, "python", "quelvor", "_raw.py"))
     names = {ctypes.c_int32: "i32", ctypes.c_uint32: "u32", ctypes.c_char_p: "text", ctypes.c_void_p: "ptr"}
-    return {n: [[names.get(t, "?") for t in args]] for n, args in raw.SIGNATURES.items()}
+    return {n: [[names.get(t, "?") for t in args]] for n, args in raw["SIGNATURES"].items()}
 
 
 def expect(kinds, layer):

@@ -231,7 +231,7 @@ static class Tests
 
     static void GcmCases()
     {
-        // The GCM specification's test cases 2 and 4.
+        // Test cases 2 and 4 of the GCM paper (McGrew and Viega).
         byte[] tag;
         var ct = Gcm.Encrypt(new byte[16], new byte[12], new byte[16], null, out tag);
         Same(H("0388dace60b6a392f328c2b971b2fe78"), ct, "GCM case 2");

@@ -25,9 +25,10 @@ from ._lib import (BytesLike, QuelvorError, ThreadBound, Buffer, check, count, e
                    new_bytes, path_arg, ptr_value, text_arg)
 from ._raw import *  # noqa: F401,F403  the library's constants (error codes, options)
 
+# (hash is left out of *, which would hide the built-in of that name.)
 __all__ = [
     "QuelvorError", "raw", "version", "library_version", "self_test", "error_text", "library_path",
-    "hash", "new", "sha1", "sha256", "md5", "algorithms_available", "hmac", "cmac", "pbkdf2",
+    "new", "sha1", "sha256", "md5", "algorithms_available", "hmac", "cmac", "pbkdf2",
     "AES", "DES", "TDEA", "Blowfish", "gcm", "key_wrap", "key_unwrap",
     "random_bytes", "nonce", "random_number", "random_key", "seed_file_init", "update_seed_file",
     "random_test", "to_hex", "from_hex", "to_base64", "from_base64", "pad", "unpad",

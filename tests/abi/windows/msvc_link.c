@@ -22,7 +22,7 @@ void __cdecl msvc_main(void) {
     char digest[65], message[80];
     unsigned char ct[16], tag[16];
     int ok = SHA2_StringHexHash(digest, "abc") == 0 && API_Version() == QUELVOR_VERSION_NUMBER;
-    /* The GCM specification's test case 2: a zero key, IV and block. */
+    /* Test case 2 of the GCM paper (McGrew and Viega): a zero key, IV and block. */
     ok = ok && GCM_Encrypt(ct, 16, tag, 16, zero, 16, zero, 16, zero, 12, 0, 0, 0) == 0 &&
          ct[0] == 0x03 && ct[15] == 0x78 && tag[0] == 0xab && tag[15] == 0xdf;
     ok = ok && API_ErrorLookup(message, (int32_t)sizeof message - 1, DECRYPT_ERROR) > 0;
