@@ -116,6 +116,18 @@ namespace Quelvor
         }
     }
 
+    /// <summary>Digests of files.</summary>
+    public static class HashFile
+    {
+        public static byte[] Compute(string path, HashAlgorithm algorithm = HashAlgorithm.Sha256)
+        {
+            Util.NotNull(path, "path");
+            var output = new byte[Util.DigestSize(algorithm)];
+            int n = QuelvorException.Count(Native.HASH_File(output, output.Length, path, (uint)algorithm), "HASH_File");
+            return Util.Take(output, n);
+        }
+    }
+
     /// <summary>HMAC with any digest but MD2.</summary>
     public static class Hmac
     {
@@ -278,6 +290,20 @@ namespace Quelvor
             QuelvorException.Check(Native.RNG_KeyGenerate(output, n, null, IntPtr.Zero,
                 des ? Native.RNG_OPT_DES_KEY : 0), "RNG_KeyGenerate");
             return output;
+        }
+
+        /// <summary>Reseeds the thread's generator from a seed file of 64 bytes and leaves fresh output in it.</summary>
+        public static void InitializeFromSeedFile(string path)
+        {
+            Util.NotNull(path, "path");
+            QuelvorException.Count(Native.RNG_Initialize(path, 0), "RNG_Initialize");
+        }
+
+        /// <summary>Reseeds from the seed file and rewrites it with fresh output.</summary>
+        public static void UpdateSeedFile(string path)
+        {
+            Util.NotNull(path, "path");
+            QuelvorException.Count(Native.RNG_UpdateSeedFile(path, 0), "RNG_UpdateSeedFile");
         }
 
         /// <summary>The FIPS 140-2 tests on 20000 fresh bits; a report when reportFile is given.</summary>
@@ -465,6 +491,7 @@ namespace Quelvor
         static string Family0(string what) { return what.Split(' ')[1]; }
 
         internal abstract int BytesMode(byte[] output, byte[] input, uint encrypt, string mode, byte[] iv);
+        internal abstract int File(string output, string input, uint encrypt, string mode, byte[] iv);
         internal abstract int Init(uint encrypt, string mode, byte[] iv);
         internal abstract int Update(int handle, byte[] data);
         internal abstract int Final(int handle);
@@ -488,6 +515,18 @@ namespace Quelvor
 
         public byte[] Encrypt(byte[] data, CipherMode mode, byte[] iv = null) { return Crypt(data, mode, iv, 1); }
         public byte[] Decrypt(byte[] data, CipherMode mode, byte[] iv = null) { return Crypt(data, mode, iv, 0); }
+        void CryptFile(string output, string input, CipherMode mode, byte[] iv, uint encrypt)
+        {
+            Util.NotNull(output, "output");
+            Util.NotNull(input, "input");
+            CheckIv(iv, Family + "_File");
+            QuelvorException.Check(File(output, input, encrypt, Util.ModeName(mode), iv), Family + "_File");
+        }
+
+        /// <summary>Encrypts a whole file, padded in ECB and CBC; a failure leaves no output file.</summary>
+        public void EncryptFile(string output, string input, CipherMode mode, byte[] iv = null) { CryptFile(output, input, mode, iv, 1); }
+        /// <summary>Decrypts a whole file, removing the padding in ECB and CBC.</summary>
+        public void DecryptFile(string output, string input, CipherMode mode, byte[] iv = null) { CryptFile(output, input, mode, iv, 0); }
         public CipherStream CreateEncryptor(CipherMode mode, byte[] iv = null) { return new CipherStream(this, mode, iv, 1); }
         public CipherStream CreateDecryptor(CipherMode mode, byte[] iv = null) { return new CipherStream(this, mode, iv, 0); }
     }
@@ -553,6 +592,12 @@ namespace Quelvor
             }
         }
 
+        internal override int File(string o, string i, uint e, string m, byte[] iv)
+        {
+            return key.Length == 16 ? Native.AES128_File(o, i, key, e, m, iv) : key.Length == 24 ?
+                Native.AES192_File(o, i, key, e, m, iv) : Native.AES256_File(o, i, key, e, m, iv);
+        }
+
         internal override int Init(uint e, string m, byte[] iv)
         {
             return key.Length == 16 ? Native.AES128_Init(key, e, m, iv) : key.Length == 24 ?
@@ -584,6 +629,7 @@ namespace Quelvor
         public override int BlockSize { get { return 8; } }
         internal override string Family { get { return "DES"; } }
         internal override int BytesMode(byte[] o, byte[] i, uint e, string m, byte[] iv) { return Native.DES_BytesMode(o, i, i.Length, key, e, m, iv); }
+        internal override int File(string o, string i, uint e, string m, byte[] iv) { return Native.DES_File(o, i, key, e, m, iv); }
         internal override int Init(uint e, string m, byte[] iv) { return Native.DES_Init(key, e, m, iv); }
         internal override int Update(int h, byte[] d) { return Native.DES_Update(h, d, d.Length); }
         internal override int Final(int h) { return Native.DES_Final(h); }
@@ -597,6 +643,7 @@ namespace Quelvor
         public override int BlockSize { get { return 8; } }
         internal override string Family { get { return "TDEA"; } }
         internal override int BytesMode(byte[] o, byte[] i, uint e, string m, byte[] iv) { return Native.TDEA_BytesMode(o, i, i.Length, key, e, m, iv); }
+        internal override int File(string o, string i, uint e, string m, byte[] iv) { return Native.TDEA_File(o, i, key, e, m, iv); }
         internal override int Init(uint e, string m, byte[] iv) { return Native.TDEA_Init(key, e, m, iv); }
         internal override int Update(int h, byte[] d) { return Native.TDEA_Update(h, d, d.Length); }
         internal override int Final(int h) { return Native.TDEA_Final(h); }
@@ -610,6 +657,7 @@ namespace Quelvor
         public override int BlockSize { get { return 8; } }
         internal override string Family { get { return "BLF"; } }
         internal override int BytesMode(byte[] o, byte[] i, uint e, string m, byte[] iv) { return Native.BLF_BytesMode(o, i, i.Length, key, key.Length, e, m, iv); }
+        internal override int File(string o, string i, uint e, string m, byte[] iv) { return Native.BLF_File(o, i, key, key.Length, e, m, iv); }
         internal override int Init(uint e, string m, byte[] iv) { return Native.BLF_Init(key, key.Length, e, m, iv); }
         internal override int Update(int h, byte[] d) { return Native.BLF_Update(h, d, d.Length); }
         internal override int Final(int h) { return Native.BLF_Final(h); }

@@ -313,6 +313,38 @@ static class Tests
         Check(secret.All(x => x == 0), "wiped");
     }
 
+    static void Files()
+    {
+        string dir = Path.Combine(Path.GetTempPath(), "quelvor-dotnet-" + Guid.NewGuid().ToString("N"));
+        Directory.CreateDirectory(dir);
+        try
+        {
+            string plain = Path.Combine(dir, "plain"), enc = Path.Combine(dir, "enc"), dec = Path.Combine(dir, "dec");
+            File.WriteAllBytes(plain, Pattern(5000));
+            Same(SHA512.Create().ComputeHash(Pattern(5000)), HashFile.Compute(plain, QHash.Sha512), "the digest of a file");
+            foreach (BlockCipher c in new BlockCipher[] { new Quelvor.Aes(Pattern(32)), new TripleDes(Pattern(24)), new Blowfish(Pattern(9)) })
+            {
+                var iv = Pattern(c.BlockSize, 4);
+                c.EncryptFile(enc, plain, QMode.Cbc, iv);
+                Same(c.Encrypt(Encode.Pad(Pattern(5000), c.BlockSize), QMode.Cbc, iv), File.ReadAllBytes(enc), c.GetType().Name + " file");
+                c.DecryptFile(dec, enc, QMode.Cbc, iv);
+                Same(Pattern(5000), File.ReadAllBytes(dec), c.GetType().Name + " file back");
+                Throws(Native.OPEN_ERROR, () => c.EncryptFile(enc, Path.Combine(dir, "missing"), QMode.Cbc, iv), "a missing file");
+            }
+            string seed = Path.Combine(dir, "seed");
+            File.WriteAllBytes(seed, Pattern(64));
+            Rng.InitializeFromSeedFile(seed);
+            Rng.UpdateSeedFile(seed);
+            var after = File.ReadAllBytes(seed);
+            Check(after.Length == 64 && !after.SequenceEqual(Pattern(64)), "the seed file rewritten");
+            File.WriteAllBytes(seed, new byte[10]);
+            Throws(Native.PRNG_ERR_FILE_READ, () => Rng.InitializeFromSeedFile(seed), "a short seed file");
+            string report = Path.Combine(dir, "report.txt");
+            Check(Rng.Test(report) && new FileInfo(report).Length > 5000, "the test report");
+        }
+        finally { Directory.Delete(dir, true); }
+    }
+
     static int Main()
     {
         Run("library", () => { Check(Library.SelfTest(), "self-tests"); Check(Library.Version == "4.4.0" || Library.VersionNumber / 100 == 4, "version"); });
@@ -325,6 +357,7 @@ static class Tests
         Run("GCM", GcmCases);
         Run("key wrap", KeyWrapCases);
         Run("random, encodings", RandomAndEncodings);
+        Run("files", Files);
         Console.WriteLine(passed + " passed, " + failed + " failed");
         return failed == 0 ? 0 : 1;
     }

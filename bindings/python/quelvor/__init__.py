@@ -28,7 +28,7 @@ from ._raw import *  # noqa: F401,F403  the library's constants (error codes, op
 # (hash is left out of *, which would hide the built-in of that name.)
 __all__ = [
     "QuelvorError", "raw", "version", "library_version", "self_test", "error_text", "library_path",
-    "new", "sha1", "sha256", "md5", "algorithms_available", "hmac", "cmac", "pbkdf2",
+    "hash_file", "new", "sha1", "sha256", "md5", "algorithms_available", "hmac", "cmac", "pbkdf2",
     "AES", "DES", "TDEA", "Blowfish", "gcm", "key_wrap", "key_unwrap",
     "random_bytes", "nonce", "random_number", "random_key", "seed_file_init", "update_seed_file",
     "random_test", "to_hex", "from_hex", "to_base64", "from_base64", "pad", "unpad",
