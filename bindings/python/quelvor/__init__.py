@@ -373,6 +373,14 @@ class CipherStream(ThreadBound):
         if self._handle:
             self.finalize()
 
+    def __del__(self) -> None:
+        # Wipes a context left open, when the object dies in its own thread.
+        try:
+            if getattr(self, "_handle", 0) and threading.get_ident() == self._thread:
+                getattr(lib, self._family + "_Final")(self._handle)
+        except Exception:
+            pass
+
 
 class AES(_Cipher):
     """AES with a 16-, 24- or 32-byte key; 16-byte blocks and IVs."""
@@ -511,6 +519,13 @@ class GcmKey(ThreadBound):
 
     def __exit__(self, *exc) -> None:
         self.close()
+
+    def __del__(self) -> None:
+        try:
+            if getattr(self, "_handle", 0) and threading.get_ident() == self._thread:
+                lib.GCM_FinishKey(self._handle)
+        except Exception:
+            pass
 
 
 gcm = _Gcm()
