@@ -51,12 +51,8 @@ class Param:
         self.ctype = ctype
         self.name = name
         self.kind = KINDS[ctype]
-        if self.kind == "bytebuf" and ctype == "void *" and name in ("reserved",):
+        if ctype == "void *" and name == "reserved":
             self.kind = "reserved"   # must be null; a bare pointer everywhere
-
-    @property
-    def pointer(self):
-        return self.kind not in ("i32", "u32")
 
 
 class Function:
@@ -106,7 +102,7 @@ def parse(header):
                 if len(words) < 2 or not re.fullmatch(r"[A-Za-z_]\w*", words[-1]) or words[-1] in ("const", "void"):
                     sys.exit(f"{header}:{line}: {d.group('name')}: the parameter '{p.strip()}' has no name")
                 pname = words[-1]
-                ctype = re.sub(r" \*", " *", " ".join(words[:-1])).replace("* *", "**")
+                ctype = " ".join(words[:-1]).replace("* *", "**")
                 if ctype not in KINDS:
                     sys.exit(f"{header}:{line}: {d.group('name')}: no binding for the type '{ctype}'")
                 params.append(Param(ctype, pname))
