@@ -46,6 +46,12 @@ def vba_functions(path):
     problems = []
     if b"\n" in raw.replace(b"\r\n", b""):
         problems.append("Quelvor.bas: a line does not end in CR LF")
+    # VBA names ignore case: two that differ only in case do not load.
+    seen = {}
+    for name in re.findall(r"^Public (?:Const|Declare PtrSafe Function) (\w+)", raw.decode("ascii"), flags=re.M):
+        if name.lower() in seen:
+            problems.append(f"Quelvor.bas: {name} and {seen[name.lower()]} are one name to VBA")
+        seen[name.lower()] = name
     found = {}
     for line in raw.decode("ascii").split("\r\n"):
         if "Declare" not in line:
