@@ -2,6 +2,7 @@
 #   bindings/   the generator writes the ctypes, C# and VBA layers again into
 #               the build directory (build/bindings), where a test compares
 #               them with the committed ones
+#   python/     the Python package with the library inside
 #   quelvorlib.lib  (Windows build) the Visual C++ import library of
 #               quelvorlib.dll, made from the same .def by llvm-dlltool
 # and the install rules that put the VBA module, the .def and quelvorlib.lib
@@ -21,6 +22,26 @@ if(QUELVOR_PYTHON AND PROJECT_IS_TOP_LEVEL)
     DEPENDS ${PROJECT_SOURCE_DIR}/bindings/generate.py ${PROJECT_SOURCE_DIR}/include/quelvor.h
     COMMENT "Writing the binding layers from quelvor.h" VERBATIM)
   add_custom_target(quelvor_bindings ALL DEPENDS ${qv_generated})
+endif()
+
+# build/python: the Python package with the library inside it, where the
+# package looks first, so that `pip install build/python` needs nothing else.
+if(PROJECT_IS_TOP_LEVEL)
+  set(QUELVOR_PYTHON_PACKAGE ${PROJECT_BINARY_DIR}/python)
+  file(GLOB qv_py_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bindings/python/quelvor/*.py)
+  if(WIN32)
+    set(qv_py_library quelvorlib.dll)
+  else()
+    set(qv_py_library libquelvor.so.${PROJECT_VERSION_MAJOR})
+  endif()
+  add_custom_target(quelvor_python_package ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QUELVOR_PYTHON_PACKAGE}/quelvor
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${qv_py_sources} ${PROJECT_SOURCE_DIR}/bindings/python/quelvor/py.typed
+      ${QUELVOR_PYTHON_PACKAGE}/quelvor/
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/bindings/python/pyproject.toml
+      ${PROJECT_SOURCE_DIR}/bindings/python/README.md ${QUELVOR_PYTHON_PACKAGE}/
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:quelvor> ${QUELVOR_PYTHON_PACKAGE}/quelvor/${qv_py_library}
+    DEPENDS quelvor VERBATIM)
 endif()
 
 if(WIN32)

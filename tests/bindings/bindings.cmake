@@ -36,6 +36,7 @@ endif()
 # pytest from Debian's python3-pytest; without it the test says so and is skipped.
 add_test(NAME bindings.python
   COMMAND ${CMAKE_COMMAND} -E env QUELVOR_LIBRARY=$<TARGET_FILE:quelvor> PYTHONDONTWRITEBYTECODE=1
+    QUELVOR_BUILD_PACKAGE=${QUELVOR_PYTHON_PACKAGE}
     ${CMAKE_CURRENT_SOURCE_DIR}/bindings/run_pytest.sh ${QUELVOR_PYTHON} ${qv_bindings}/python
     ${PROJECT_SOURCE_DIR}/docs/python.md ${PROJECT_SOURCE_DIR}/README.md)
 set_tests_properties(bindings.python PROPERTIES LABELS "bindings;docs" SKIP_RETURN_CODE 77 TIMEOUT 600)

@@ -36,8 +36,9 @@ def test_a_missing_library_is_named(tmp_path):
     assert "cannot load the library" in r.stderr and missing in r.stderr
 
 
-def test_pip_install_offline(tmp_path):
-    # As its README says, on a machine without a package index.
+def pip_install(tmp_path, tree):
+    """A venv with the package installed from a copy of `tree` as its README
+    says for a machine without a package index; its python."""
     if subprocess.run([sys.executable, "-m", "venv", "--help"], capture_output=True).returncode != 0:
         pytest.skip("no venv module")
     try:
@@ -45,7 +46,7 @@ def test_pip_install_offline(tmp_path):
     except ImportError:
         pytest.skip("no setuptools")
     src = tmp_path / "src"
-    shutil.copytree(PACKAGE, src, ignore=shutil.ignore_patterns("__pycache__", "build", "*.egg-info", "tests"))
+    shutil.copytree(tree, src, ignore=shutil.ignore_patterns("__pycache__", "build", "*.egg-info", "tests"))
     venv = tmp_path / "venv"
     r = run([sys.executable, "-m", "venv", "--system-site-packages", str(venv)])
     if r.returncode != 0:
@@ -55,9 +56,25 @@ def test_pip_install_offline(tmp_path):
     if "No module named pip" in r.stderr:
         pytest.skip("no pip in the venv")
     assert r.returncode == 0, r.stdout + r.stderr
+    return python, venv
+
+
+def test_pip_install_offline(tmp_path):
+    python, venv = pip_install(tmp_path, PACKAGE)
     r = run([python, "-m", "quelvor"], env_library=quelvor.library_path(), cwd=tmp_path)
     assert r.returncode == 0, r.stderr
     assert "self-tests: passed" in r.stdout
     r = run([python, "-c", "import quelvor, os; print(quelvor.__file__); print(quelvor.hash(b'abc').hex())"],
             env_library=quelvor.library_path(), cwd=tmp_path)
     assert str(venv) in r.stdout and "ba7816bf8f01cfea" in r.stdout
+
+
+def test_pip_install_of_the_build_tree_brings_the_library(tmp_path):
+    tree = os.environ.get("QUELVOR_BUILD_PACKAGE")
+    if not tree or not os.path.isdir(tree):
+        pytest.skip("no package tree of a build (QUELVOR_BUILD_PACKAGE)")
+    python, venv = pip_install(tmp_path, tree)
+    r = run([python, "-c", "import quelvor; print(quelvor.library_path()); print(quelvor.hash(b'abc').hex())"],
+            cwd=tmp_path)                                  # nothing in the environment
+    assert r.returncode == 0, r.stderr
+    assert r.stdout.startswith(str(venv)) and "ba7816bf8f01cfea" in r.stdout
