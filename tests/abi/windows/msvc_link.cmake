@@ -21,11 +21,12 @@ add_custom_command(OUTPUT ${qv_dir}/msvc_link.obj
     -Wall -Wextra -Werror -I${PROJECT_SOURCE_DIR}/include -c ${CMAKE_CURRENT_SOURCE_DIR}/abi/windows/msvc_link.c
     -o ${qv_dir}/msvc_link.obj
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/abi/windows/msvc_link.c ${PROJECT_SOURCE_DIR}/include/quelvor.h VERBATIM)
-add_custom_target(abi_msvc_link ALL
+add_custom_command(OUTPUT ${qv_exe}
   COMMAND ${QUELVOR_LLD_LINK} /nologo /entry:msvc_main /subsystem:console /nodefaultlib /out:${qv_exe}
     ${qv_dir}/msvc_link.obj ${QUELVOR_MSVC_IMPLIB} ${qv_dir}/kernel32.lib
-  DEPENDS ${qv_dir}/msvc_link.obj ${qv_dir}/kernel32.lib ${QUELVOR_MSVC_IMPLIB} quelvor_msvc_implib quelvor
-  BYPRODUCTS ${qv_exe} VERBATIM)
+  DEPENDS ${qv_dir}/msvc_link.obj ${qv_dir}/kernel32.lib ${QUELVOR_MSVC_IMPLIB} VERBATIM)
+add_custom_target(abi_msvc_link ALL DEPENDS ${qv_exe})
+add_dependencies(abi_msvc_link quelvor_msvc_implib quelvor)
 add_test(NAME abi.msvc_link COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${qv_exe})
 set_tests_properties(abi.msvc_link PROPERTIES LABELS abi PASS_REGULAR_EXPRESSION
   "^ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\r?\nDecryption error \\(DECRYPT_ERROR\\)\r?\nall checks passed")
