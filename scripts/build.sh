@@ -23,6 +23,9 @@ case "$target" in
         build=${BUILD_DIR:-$here/build}
         packages=(cmake ninja-build g++ zlib1g-dev)
         test_packages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev libssl-dev strace)
+        # The Python package's tests (pytest, the cryptography package to
+        # compare with, a pip install into a venv) and the C# assembly's (Mono).
+        test_packages+=(python3-pytest python3-cryptography python3-setuptools python3-pip python3-venv mono-devel)
         ;;
     windows)
         build=${BUILD_DIR:-$here/build-windows}
@@ -33,6 +36,10 @@ case "$target" in
         # synthetic input (xdotool) and keeps screenshots (imagemagick).
         packages=(cmake ninja-build make g++ g++-mingw-w64-x86-64 wine wine64 zlib1g-dev dpkg-dev)
         test_packages=(googletest pkg-config xvfb xdotool imagemagick)
+        # quelvorlib.lib for Visual C++ (llvm-dlltool, also for packages),
+        # and the test that links a program for the MSVC ABI against it.
+        packages+=(llvm)
+        test_packages+=(clang lld python3)
         ;;
     *)
         echo "QUELVOR_TARGET must be linux or windows, not '$target'" >&2

@@ -60,6 +60,10 @@ else()
     share/doc/quelvor/docs/README.md share/doc/quelvor/examples/CMakeLists.txt
     share/bash-completion/completions/quelvor)
 endif()
+if(WIN32)
+  # For Visual C++ and VBA: the import library, the .def it is made of, the declarations.
+  list(APPEND tree_files lib/quelvorlib.lib lib/quelvorlib.def include/Quelvor.bas)
+endif()
 
 set(tool_check ${SOURCE_DIR}/tests/package/consumer/consumer.c)
 set(tool_expect "^[0-9a-f]+  ")
