@@ -623,9 +623,11 @@ QV_API int32_t RNG_NonceDataHex(char *output, int32_t max_chars, int32_t count) 
 /* A uniform number in [lower, upper]; lower when upper <= lower. */
 QV_API int32_t RNG_Number(int32_t lower, int32_t upper) QV_NOEXCEPT;
 QV_API int32_t RNG_Long(int32_t lower, int32_t upper, void *reserved) QV_NOEXCEPT;
-/* Seed files: 64 bytes of generator output, created readable by the owner
-   only, read and rewritten in place under an exclusive lock (other processes
-   and threads wait up to 10 s).  Initialize and UpdateSeedFile reseed the
+/* Seed files: 64 bytes of generator output, readable by the owner only,
+   read and rewritten in place under an exclusive lock (other processes and
+   threads wait up to 10 s) and on the disk before the lock goes.  Only a
+   regular file is a seed file: a link, directory, FIFO or device is refused
+   (-PRNG_ERR_FILE_OPEN, or _CREATE for MakeSeedFile).  Initialize and UpdateSeedFile reseed the
    thread's generator from the file and leave fresh output in it;
    MakeSeedFile creates it with a prompt (options as for the prompts).
    Results: 0 or a negated code: -94 for a missing name (Initialize: only
@@ -637,7 +639,8 @@ QV_API int32_t RNG_UpdateSeedFile(const char *seed_file, int32_t options) QV_NOE
 /* Health check, then the FIPS 140-2 monobit, poker, runs and long-runs tests
    on 20000 bits of the thread's generator; with a file name, a report with
    the sample in hex.  0 passed, 1 failed, or -PRNG_ERR_CATASTROPHIC,
-   -PRNG_ERR_FILE_CREATE. */
+   -PRNG_ERR_FILE_CREATE, -PRNG_ERR_FILE_WRITE (the report could not be
+   written whole; what was written is removed). */
 QV_API int32_t RNG_Test(const char *report_file) QV_NOEXCEPT;
 
 /* The older family over the same generator; prompt nonzero: the default
