@@ -540,11 +540,13 @@ QV_API int32_t CIPHER_KeyUnwrap(unsigned char *output, int32_t output_length, co
 
    GCM_Encrypt, in order: a null key or key_length 0 BAD_KEY_ERROR; a null IV
    or iv_length < 1 BAD_IV_ERROR; -94 for no output and no tag, for
-   output_length <= 0 with tag_length 0, for a null input or AAD with a
-   nonzero length, and for input without an output buffer; BAD_PARAM_ERROR
-   for a negative input or AAD length; SHORT_BUF_ERROR for a tag buffer with
-   tag_length < 4; BAD_KEY_LEN_ERROR; SHORT_BUF_ERROR for an output shorter
-   than the input.  An empty input with a tag authenticates the AAD alone.
+   output_length 0 with tag_length 0, for a null input or AAD with a
+   nonzero length, and for input without an output buffer (or with
+   output_length 0); BAD_PARAM_ERROR for a negative input or AAD length;
+   SHORT_BUF_ERROR for a tag buffer with tag_length < 4; BAD_KEY_LEN_ERROR;
+   -94 for input with a negative output_length; SHORT_BUF_ERROR for an
+   output shorter than the input.  An empty input with a tag authenticates
+   the AAD alone.
 
    GCM_Decrypt, in order: the key and IV checks above; SHORT_BUF_ERROR for
    output_length < input_length; -94 for a null input, AAD, tag or output with
@@ -556,7 +558,8 @@ QV_API int32_t CIPHER_KeyUnwrap(unsigned char *output, int32_t output_length, co
    GCM_InitKey prepares the key for the calling thread (replacing its previous
    one, whose handle dies) and returns a handle, or 0 with BAD_KEY_ERROR or
    BAD_KEY_LEN_ERROR in API_ErrorCode.  GCM_NextEncrypt: the handle, then the
-   checks of GCM_Encrypt without the key.  GCM_NextDecrypt: the handle, the
+   checks of GCM_Encrypt without the key, a negative output_length counting
+   as 0.  GCM_NextDecrypt: the handle, the
    IV, -94 for a null output or output_length 0 (also for an empty message)
    and for a null input, AAD or tag with a nonzero length, BAD_PARAM_ERROR for
    negative lengths, SHORT_BUF_ERROR for output_length < input_length and for
