@@ -381,8 +381,8 @@ QV_API int32_t AES256_InitError(void) QV_NOEXCEPT;
 
    Ecb/EcbHex apply ECB with the key of the open context in the direction
    given, whatever its mode and direction, and leave its CBC chain alone.
-   UpdateHex and EcbHex: a null text NULL_ERROR, an undecodable one
-   BAD_FORMAT_ERROR. */
+   UpdateHex and EcbHex: a null text NULL_ERROR, then the handle, then an
+   undecodable text BAD_FORMAT_ERROR. */
 QV_API int32_t AES_Bytes(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, int32_t key_bits, int32_t block_bits, uint32_t encrypt) QV_NOEXCEPT;
 QV_API int32_t AES_BytesMode(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, int32_t key_bits, int32_t block_bits, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
 QV_API int32_t AES_Hex(char *output, const char *input, const char *key, int32_t key_bits, int32_t block_bits, uint32_t encrypt) QV_NOEXCEPT;
@@ -431,7 +431,9 @@ QV_API int32_t AES_InitError(void) QV_NOEXCEPT;
    first.  BLF_: a negative key length is BAD_PARAM_ERROR, 0 BAD_KEY_ERROR,
    more than 56 BAD_KEY_LEN_ERROR.  BLF_Ecb and BLF_EcbHex apply ECB in the
    direction given with the key of the open context, whatever its mode, and
-   leave its chain as it was. */
+   leave its chain as it was.  BLF_EcbHex: a null or empty text
+   BAD_PARAM_ERROR, an undecodable one BAD_FORMAT_ERROR, then the checks of
+   BLF_Ecb (the handle's among them). */
 QV_API int32_t DES_Bytes(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, uint32_t encrypt) QV_NOEXCEPT;
 QV_API int32_t DES_BytesMode(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
 QV_API int32_t DES_Hex(char *output, const char *input_hex, const char *key_hex, uint32_t encrypt) QV_NOEXCEPT;
@@ -578,7 +580,8 @@ QV_API int32_t GCM_FinishKey(int32_t handle) QV_NOEXCEPT;
    more bytes (only the first 256 count).  0 or a positive error code; the
    last error is untouched.  PC1_Bytes: negative lengths or a key length of 0
    BAD_PARAM_ERROR, then null pointers NULL_ERROR; output may be input.
-   PC1_Hex: null output NULL_ERROR; missing or empty texts BAD_PARAM_ERROR;
+   PC1_Hex: null output or max_chars < 0 NULL_ERROR; missing or empty texts
+   BAD_PARAM_ERROR;
    texts that are not an even number of hex digits BAD_FORMAT_ERROR; writes
    upper-case hex, the first max_chars / 2 bytes when the result is longer.
    PC1_File: a key length <= 0 or a null file name BAD_PARAM_ERROR, and so is

@@ -148,6 +148,9 @@ TEST(AesVariable, ErrorsInTheirOrder) {
         {"Ecb negative length", [&] { return AES_Ecb(live, out.data(), -1, 1); }, BAD_PARAM_ERROR},
         {"EcbHex null text", [&] { return AES_EcbHex(live, nullptr, 1); }, NULL_ERROR},
         {"EcbHex odd text", [&] { return AES_EcbHex(live, odd.data(), 1); }, BAD_FORMAT_ERROR},
+        // This family checks the handle before it decodes the text.
+        {"EcbHex odd text, bad handle", [&] { return AES_EcbHex(live + 1, odd.data(), 1); }, INVALID_HANDLE_ERROR},
+        {"UpdateHex odd text, bad handle", [&] { return AES_UpdateHex(live + 1, odd.data()); }, INVALID_HANDLE_ERROR},
         {"Final of handle 0", [&] { return AES_Final(0); }, INVALID_HANDLE_ERROR},
     };
     for (const Row& r : rows) {
