@@ -106,4 +106,17 @@ TEST_F(FatalPosixDeathTest, ExhaustedHeapIsReportedToTheLogAndEndsWithStatusOne)
     }
 }
 
+// zlib's own allocations are no fatal stop: with the heap exhausted the
+// compression gives MEMORY_ERROR and the process goes on.
+TEST_F(FatalPosixDeathTest, ZlibWithoutMemoryGivesMemoryError) {
+    static unsigned char in[4096], out[8192];
+    EXPECT_EXIT(
+        {
+            exhaust_memory();
+            const int32_t rc = ZLIB_Deflate(out, sizeof out, in, sizeof in);
+            std::_Exit(rc == -MEMORY_ERROR ? 7 : 8);
+        },
+        testing::ExitedWithCode(7), "");
+}
+
 }  // namespace

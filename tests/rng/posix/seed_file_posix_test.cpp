@@ -77,6 +77,36 @@ TEST(SeedFilePosix, FifoAndDevicesAreRefusedWithoutWaiting) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO stays";
 }
 
+// A child that makes or updates the seed file `times` times, once it has told
+// the parent through `ready` that it is about to begin. The make's prompt
+// reads an empty standard input and writes its text nowhere.
+pid_t start_writer(const std::string& name, bool make, int times, int* ready_fd) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        const int null_fd = ::open("/dev/null", O_RDWR);
+        ::dup2(null_fd, 0);
+        ::dup2(null_fd, 1);
+        (void)!::write(ready[1], "x", 1);
+        for (int i = 0; i < times; ++i) {
+            const std::int32_t rc = make ? RNG_MakeSeedFile(name.c_str(), "", RNG_OPT_CONSOLE_PROMPT)
+                                         : RNG_UpdateSeedFile(name.c_str(), 0);
+            if (rc != 0) ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c;
+    if (pid < 0 || ::read(ready[0], &c, 1) != 1) {
+        ::close(ready[0]);
+        return -1;
+    }
+    *ready_fd = ready[0];
+    return pid;
+}
+
 // Children killed at random points while they make or update the seed file:
 // afterwards the file is always 64 bytes, either the old ones or wholly new
 // ones, and the next update finds a good seed in it.
@@ -84,11 +114,20 @@ TEST(SeedFilePosix, KilledWriterLeavesTheOldSeedOrTheNew) {
     qvtest::TempDir dir;
     const std::string name = dir.file("seed");
     ASSERT_EQ(quelvor::seed_file_create(name.c_str(), nullptr, 0), 0);
-    // How long one call takes here, to spread the kills over it.
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 10; ++i) ASSERT_EQ(RNG_UpdateSeedFile(name.c_str(), 0), 0);
-    const long call_us = std::max<long>(
-        20, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() / 10);
+    // How long each call takes here, to spread the kills over it.
+    long call_us[2];
+    for (const bool make : {false, true}) {
+        int fd = -1;
+        const auto t0 = std::chrono::steady_clock::now();
+        const pid_t pid = start_writer(name, make, 5, &fd);
+        ASSERT_GT(pid, 0);
+        int ws = 0;
+        ASSERT_EQ(::waitpid(pid, &ws, 0), pid);
+        ::close(fd);
+        ASSERT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0) << (make ? "make" : "update") << " failed";
+        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+        call_us[make] = std::max<long>(20, static_cast<long>(us.count()) / 5);
+    }
     std::mt19937 rng(20260102);
     int killed_inside = 0;
     const int kKills = 300;
@@ -96,27 +135,16 @@ TEST(SeedFilePosix, KilledWriterLeavesTheOldSeedOrTheNew) {
         const std::string before = qvtest::read_file(name);
         ASSERT_EQ(before.size(), 64u);
         const bool make = i % 2 == 0;
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(ready[0]);
-            (void)!::write(ready[1], "x", 1);
-            const std::int32_t rc = make ? quelvor::seed_file_create(name.c_str(), "k", 1)
-                                         : RNG_UpdateSeedFile(name.c_str(), 0);
-            ::_exit(rc == 0 ? 0 : 1);
-        }
-        ::close(ready[1]);
-        char c;
-        ASSERT_EQ(::read(ready[0], &c, 1), 1);
-        ::close(ready[0]);
-        const long delay_ns = static_cast<long>(rng() % static_cast<unsigned long>(call_us * 1500));
-        timespec ts{0, delay_ns};
+        int fd = -1;
+        const pid_t pid = start_writer(name, make, 1, &fd);
+        ASSERT_GT(pid, 0);
+        const long delay_ns = static_cast<long>(rng() % static_cast<unsigned long>(call_us[make] * 1200));
+        timespec ts{delay_ns / 1000000000L, delay_ns % 1000000000L};
         ::nanosleep(&ts, nullptr);
         ::kill(pid, SIGKILL);
         int ws = 0;
         ASSERT_EQ(::waitpid(pid, &ws, 0), pid);
+        ::close(fd);
         if (WIFSIGNALED(ws)) ++killed_inside;
         else ASSERT_EQ(WEXITSTATUS(ws), 0) << "the call failed in the child";
         const std::string after = qvtest::read_file(name);
@@ -128,7 +156,8 @@ TEST(SeedFilePosix, KilledWriterLeavesTheOldSeedOrTheNew) {
         }
     }
     EXPECT_EQ(RNG_UpdateSeedFile(name.c_str(), 0), 0);
-    std::printf("%d of %d children were killed inside the call (about %ld us each)\n", killed_inside, kKills, call_us);
+    std::printf("%d of %d children were killed inside the call (update about %ld us, make about %ld us)\n",
+                killed_inside, kKills, call_us[0], call_us[1]);
 }
 
 }  // namespace
