@@ -65,11 +65,30 @@ bool current_user_sid(std::vector<std::uint8_t>& out) {
 
 namespace {
 
+// Wine keeps no access lists of files: it turns a new list into Unix
+// permissions, and the owner's alone comes out as 0775 there, more open than
+// most files were before. Under Wine an existing file keeps what it has.
+bool lists_are_kept() {
+    static const bool kept = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") == nullptr;
+    return kept;
+}
+
+bool owned_by(HANDLE h, std::vector<std::uint8_t>& sid) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr, &sd) !=
+        ERROR_SUCCESS)
+        return false;
+    const bool same = owner != nullptr && EqualSid(owner, sid.data());
+    LocalFree(sd);
+    return same;
+}
+
 // A seed file is a regular file of its own name: the handle is opened on the
 // name itself (a symbolic link or other reparse point is not followed, and is
 // refused), and a device, pipe or directory is refused too. The file is made
-// its owner's alone, an existing one too; where the owner's right to change
-// the access list is not at hand, an existing file keeps the list it has.
+// its owner's alone, an existing one of the caller's own too; a file of
+// another owner, or one whose list the caller may not change, keeps its list.
 int open_seed(const char* name, DWORD disposition, bool* created) {
     OwnerOnly security;
     if (!security.make()) return -1;
@@ -89,8 +108,9 @@ int open_seed(const char* name, DWORD disposition, bool* created) {
         CloseHandle(h);
         return -1;
     }
-    // A new file got the list when it was made.
-    if (existed && (access & WRITE_DAC) != 0)
+    // A new file got the list when it was made; an existing one gets it when
+    // it is the caller's own (another's file would be taken from its owner).
+    if (existed && (access & WRITE_DAC) != 0 && lists_are_kept() && owned_by(h, security.sid))
         (void)SetSecurityInfo(h, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
                               nullptr, nullptr, reinterpret_cast<PACL>(security.acl.data()), nullptr);
     const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_BINARY);
