@@ -202,12 +202,16 @@ namespace quelvor::platform {
 // Descriptors of the runtime's low-level file interface, -1 on failure.
 // Only a regular file opens: a symbolic link (or other reparse point), a
 // directory, device or FIFO named as the file is refused without waiting on
-// it. The file is made readable and writable by its owner only.
+// it.
 // fd_open_rw: an existing file for reading and writing.
 // fd_create_rw: the file for reading and writing, created if missing
-// (*created tells which); an existing file keeps its contents.
+// (*created tells which) readable and writable by its owner only; an
+// existing file keeps its contents and its permissions.
+// fd_owner_only: makes an existing file readable and writable by its owner
+// only, where this process may change that (the caller's own file).
 int fd_open_rw(const char* name);
 int fd_create_rw(const char* name, bool* created);
+void fd_owner_only(int fd);
 // Locks bytes 0..n-1 for this descriptor alone, against other processes and
 // other threads of this one; waits up to ten seconds for another holder to let go.
 bool fd_lock(int fd, std::uint32_t n);

@@ -49,8 +49,11 @@ private:
 // The new seed over the old one: the 64 bytes over the start of the file,
 // then the file cut to them, then all of it on the disk, before the lock goes.
 // A process killed at any point leaves the old seed or the new one, never an
-// empty or a torn file.
+// empty or a torn file. Generator output that feeds later reseeds: the file
+// is made its owner's alone first (a file that is not written, a short one
+// say, stays as it was).
 bool write_seed(int fd, const std::uint8_t* seed) {
+    platform::fd_owner_only(fd);
     return platform::fd_rewind(fd) &&
            platform::fd_write(fd, seed, kSeedSize) == static_cast<std::int64_t>(kSeedSize) &&
            platform::fd_set_size(fd, kSeedSize) && platform::file_commit(fd);
@@ -84,7 +87,6 @@ std::int32_t seed_file_create(const char* name, const void* additional, std::siz
     bool created = false;
     std::int32_t rc;
     {
-        // Generator output that feeds later reseeds: the owner's alone.
         const int fd = platform::fd_create_rw(name, &created);
         if (fd < 0) return -PRNG_ERR_FILE_CREATE;
         LockedSeed file(fd);

@@ -31,9 +31,7 @@ bool set_lock(int fd, short type, std::uint32_t n, bool wait_ok) {
 // (its target could be any file of the caller's), and so is a FIFO or device,
 // which would block the caller while it holds the lock, or read as endless
 // bytes. The open does not wait (a FIFO without a writer would); once the file
-// is known to be regular, its reads and writes wait as usual. The file is made
-// its owner's alone, an existing one too (a file of another owner keeps its
-// permissions where this process may not change them).
+// is known to be regular, its reads and writes wait as usual.
 int open_seed(const char* name, int flags, bool* created) {
     flags |= O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
     int fd;
@@ -49,7 +47,6 @@ int open_seed(const char* name, int flags, bool* created) {
         errno = EINVAL;
         return -1;
     }
-    if ((st.st_mode & 07777) != 0600) (void)::fchmod(fd, 0600);
     if (created) *created = (flags & O_EXCL) != 0;
     return fd;
 }
@@ -64,6 +61,12 @@ int fd_create_rw(const char* name, bool* created) {
     const int fd = open_seed(name, O_RDWR | O_CREAT | O_EXCL, created);
     if (fd >= 0 || errno != EEXIST) return fd;
     return open_seed(name, O_RDWR, created);
+}
+
+// A file of another owner keeps its mode where this process may not change it.
+void fd_owner_only(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) != 0600) (void)::fchmod(fd, 0600);
 }
 
 LockAttempt fd_try_lock(int fd, std::uint32_t n) {

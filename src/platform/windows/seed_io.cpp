@@ -86,9 +86,9 @@ bool owned_by(HANDLE h, std::vector<std::uint8_t>& sid) {
 
 // A seed file is a regular file of its own name: the handle is opened on the
 // name itself (a symbolic link or other reparse point is not followed, and is
-// refused), and a device, pipe or directory is refused too. The file is made
-// its owner's alone, an existing one of the caller's own too; a file of
-// another owner, or one whose list the caller may not change, keeps its list.
+// refused), and a device, pipe or directory is refused too. A file made here
+// gets the owner-only list at once; the handle carries the right to change
+// the list of an existing one where the caller has it (fd_owner_only).
 int open_seed(const char* name, DWORD disposition, bool* created) {
     OwnerOnly security;
     if (!security.make()) return -1;
@@ -108,11 +108,6 @@ int open_seed(const char* name, DWORD disposition, bool* created) {
         CloseHandle(h);
         return -1;
     }
-    // A new file got the list when it was made; an existing one gets it when
-    // it is the caller's own (another's file would be taken from its owner).
-    if (existed && (access & WRITE_DAC) != 0 && lists_are_kept() && owned_by(h, security.sid))
-        (void)SetSecurityInfo(h, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                              nullptr, nullptr, reinterpret_cast<PACL>(security.acl.data()), nullptr);
     const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_BINARY);
     if (fd < 0) {
         CloseHandle(h);
@@ -129,6 +124,16 @@ int fd_open_rw(const char* name) { return open_seed(name, OPEN_EXISTING, nullptr
 // Generator output: a file made here is its creator's alone, as a mode of 0600
 // makes it elsewhere, and not read-only.
 int fd_create_rw(const char* name, bool* created) { return open_seed(name, OPEN_ALWAYS, created); }
+
+// An existing file gets the list when it is the caller's own (another's file
+// would be taken from its owner) and the handle may change it.
+void fd_owner_only(int fd) {
+    const HANDLE h = os_handle(fd);
+    OwnerOnly security;
+    if (h == INVALID_HANDLE_VALUE || !lists_are_kept() || !security.make() || !owned_by(h, security.sid)) return;
+    (void)SetSecurityInfo(h, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                          nullptr, reinterpret_cast<PACL>(security.acl.data()), nullptr);
+}
 
 LockAttempt fd_try_lock(int fd, std::uint32_t n) {
     const HANDLE h = os_handle(fd);

@@ -30,7 +30,8 @@ TEST(SeedFilePosix, NewFileIsTheOwnersAlone) {
     EXPECT_EQ(mode_of(name), 0600u) << "generator output is the owner's alone";
 }
 
-// Whatever umask or mode the file had before: each function leaves it 0600.
+// Whatever umask or mode the file had before: each function that writes the
+// seed leaves it 0600.
 TEST(SeedFilePosix, ExistingFileBecomesTheOwnersAlone) {
     qvtest::TempDir dir;
     const std::string name = dir.write("seed", std::string(64, 's'));
@@ -42,6 +43,11 @@ TEST(SeedFilePosix, ExistingFileBecomesTheOwnersAlone) {
         EXPECT_EQ(call(name.c_str()), 0);
         EXPECT_EQ(mode_of(name), 0600u);
     }
+    // A file that is not written (too short to be a seed) keeps its mode too.
+    const std::string short_file = dir.write("short", std::string(63, 's'));
+    ASSERT_EQ(::chmod(short_file.c_str(), 0644), 0);
+    EXPECT_EQ(RNG_UpdateSeedFile(short_file.c_str(), 0), -PRNG_ERR_FILE_READ);
+    EXPECT_EQ(mode_of(short_file), 0644u) << "a failed update changed the file";
     // A new file under a umask that would take the owner's write right away.
     const std::string fresh = dir.file("fresh");
     EXPECT_EQ(quelvor::seed_file_create(fresh.c_str(), nullptr, 0), 0);
