@@ -1,13 +1,15 @@
-#include "support/posix/small_fs.hpp"
+// The small file system on POSIX systems: a tmpfs mounted for the test.
+#include "support/small_fs.hpp"
 
-#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
+#include <filesystem>
+
+#include "support/os.hpp"
 
 namespace qvtest {
 
@@ -21,37 +23,31 @@ bool private_mounts() {
     return done;
 }
 
+constexpr const char kSize[] = "size=65536,mode=0700";
+
 }  // namespace
 
-SmallFileSystem::SmallFileSystem(std::size_t bytes) {
+SmallFileSystem::SmallFileSystem() {
     if (::geteuid() != 0) {
         why_ = "mounting a small file system needs root";
         return;
     }
     (void)private_mounts();
-    const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
-    if (::mount("tmpfs", dir_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+    const std::string dir = make_temp_dir();
+    if (::mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, kSize) != 0) {
         why_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+        ::rmdir(dir.c_str());
         return;
     }
     mounted_ = true;
+    path_ = dir;
 }
 
 SmallFileSystem::~SmallFileSystem() {
-    if (mounted_) (void)::umount2(dir_.path().c_str(), MNT_DETACH);
+    if (!mounted_) return;
+    (void)::umount2(path_.c_str(), MNT_DETACH);
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
 }
-
-void SmallFileSystem::fill() {
-    const std::string name = file(".filler");
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    const std::vector<char> chunk(4096, 'f');
-    for (std::size_t n = chunk.size(); n > 0; n /= 2)
-        while (::write(fd, chunk.data(), n) == static_cast<ssize_t>(n)) {
-        }
-    ::close(fd);
-}
-
-void SmallFileSystem::empty() { (void)::unlink(file(".filler").c_str()); }
 
 }  // namespace qvtest

@@ -1,13 +1,13 @@
 // Every file function of the library that writes a file, on a full disk (a
-// small file system of the test's own): each reports the failure, leaves its
+// small file system of the test's own; the Windows build runs these cases
+// under Wine through the test platform.full_disk): each reports the failure, leaves its
 // input as it was, and leaves no output where it promises none. Two sizes of
 // data for each: one that fails while it is written, and one so small that it
 // fits the file's buffer and fails only when the file is closed.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -16,7 +16,7 @@
 #include "quelvor.h"
 #include "rng/random.hpp"
 #include "support/os.hpp"
-#include "support/posix/small_fs.hpp"
+#include "support/small_fs.hpp"
 #include "support/vec_file.hpp"
 
 namespace {
@@ -92,7 +92,7 @@ TEST_F(FullDisk, CipherFileFunctionsReportTheWriteErrorAndKeepTheirInput) {
             if (c.no_output_after_failure) {
                 EXPECT_FALSE(qvtest::path_exists(out)) << "a partial output is left";
             }
-            ::unlink(out.c_str());
+            std::remove(out.c_str());
         }
     }
     // With room again, every call succeeds: the failures were the disk's.
@@ -100,7 +100,7 @@ TEST_F(FullDisk, CipherFileFunctionsReportTheWriteErrorAndKeepTheirInput) {
     for (const FileCall& c : file_calls()) {
         const std::string out = disk.file("out");
         EXPECT_EQ(c.call(out.c_str(), small.c_str()), 0) << c.what;
-        ::unlink(out.c_str());
+        std::remove(out.c_str());
     }
 }
 
@@ -149,18 +149,15 @@ TEST_F(FullDisk, WipeNeedsNoRoomButCannotFillHoles) {
     const std::string dense = disk.file("dense");
     {
         const std::string data = noise(10000);
-        const int fd = ::open(dense.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
-        ::close(fd);
+        std::FILE* f = std::fopen(dense.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(data.data(), 1, data.size(), f), data.size());
+        ASSERT_EQ(std::fclose(f), 0);
     }
+    // Made longer without writing: its blocks do not exist yet.
     const std::string sparse = disk.file("sparse");
-    {
-        const int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, 256 * 1024), 0);
-        ::close(fd);
-    }
+    std::fclose(std::fopen(sparse.c_str(), "wb"));
+    std::filesystem::resize_file(sparse, 256 * 1024);
     disk.fill();
     EXPECT_EQ(WIPE_File(dense.c_str(), 0), 0);
     EXPECT_FALSE(qvtest::path_exists(dense));
