@@ -132,9 +132,10 @@ std::int32_t rng_test(const char* name) {
     if (!f) return -PRNG_ERR_FILE_CREATE;
     const int result = fips_test(sample, sizeof sample, f, true);
     // A report that did not reach the file whole (a full disk; the last of it
-    // is written only when the file is closed) is a write error, and what
+    // is written only when the buffer is flushed, which is checked before the
+    // close, as a runtime may lose the error there) is a write error, and what
     // reached the file goes again: a cut report would pass for a whole one.
-    const bool written = !std::ferror(f);
+    const bool written = std::fflush(f) == 0 && !std::ferror(f);
     if (std::fclose(f) != 0 || !written) {
         (void)platform::file_remove(name);
         return -PRNG_ERR_FILE_WRITE;
