@@ -59,6 +59,20 @@ TEST_F(FatalPosixDeathTest, AllocationTooBigIsShownOnStandardError) {
                 "quelvorlib: malloc request is too big\\.");
 }
 
+// AddressSanitizer's allocator ends the process itself when memory runs out,
+// before the library sees the failure.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOwnAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kOwnAllocator = true;
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+
 // Lowers the address-space limit to a little above what the process uses and
 // takes all of it, so that every further allocation fails. The stack is grown
 // first: its growth counts against the limit too.
@@ -80,6 +94,7 @@ void exhaust_memory() {
 // whose log entry reaches the directory the options name (reading the options
 // and writing the entry need no memory of the heap).
 TEST_F(FatalPosixDeathTest, ExhaustedHeapIsReportedToTheLogAndEndsWithStatusOne) {
+    if (kOwnAllocator) GTEST_SKIP() << "the sanitizer's allocator stops the process when memory runs out";
     const std::string big_hex(4u << 20, 'A');  // 2 MiB of data for PC1_Hex
     static char out[64];
     struct Case {
@@ -109,6 +124,7 @@ TEST_F(FatalPosixDeathTest, ExhaustedHeapIsReportedToTheLogAndEndsWithStatusOne)
 // zlib's own allocations are no fatal stop: with the heap exhausted the
 // compression gives MEMORY_ERROR and the process goes on.
 TEST_F(FatalPosixDeathTest, ZlibWithoutMemoryGivesMemoryError) {
+    if (kOwnAllocator) GTEST_SKIP() << "the sanitizer's allocator stops the process when memory runs out";
     static unsigned char in[4096], out[8192];
     EXPECT_EXIT(
         {
