@@ -381,8 +381,8 @@ QV_API int32_t AES256_InitError(void) QV_NOEXCEPT;
 
    Ecb/EcbHex apply ECB with the key of the open context in the direction
    given, whatever its mode and direction, and leave its CBC chain alone.
-   UpdateHex and EcbHex: a null text NULL_ERROR, an undecodable one
-   BAD_FORMAT_ERROR. */
+   UpdateHex and EcbHex: a null text NULL_ERROR, then the handle, then an
+   undecodable text BAD_FORMAT_ERROR. */
 QV_API int32_t AES_Bytes(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, int32_t key_bits, int32_t block_bits, uint32_t encrypt) QV_NOEXCEPT;
 QV_API int32_t AES_BytesMode(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, int32_t key_bits, int32_t block_bits, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
 QV_API int32_t AES_Hex(char *output, const char *input, const char *key, int32_t key_bits, int32_t block_bits, uint32_t encrypt) QV_NOEXCEPT;
@@ -431,7 +431,9 @@ QV_API int32_t AES_InitError(void) QV_NOEXCEPT;
    first.  BLF_: a negative key length is BAD_PARAM_ERROR, 0 BAD_KEY_ERROR,
    more than 56 BAD_KEY_LEN_ERROR.  BLF_Ecb and BLF_EcbHex apply ECB in the
    direction given with the key of the open context, whatever its mode, and
-   leave its chain as it was. */
+   leave its chain as it was.  BLF_EcbHex: a null or empty text
+   BAD_PARAM_ERROR, an undecodable one BAD_FORMAT_ERROR, then the checks of
+   BLF_Ecb (the handle's among them). */
 QV_API int32_t DES_Bytes(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, uint32_t encrypt) QV_NOEXCEPT;
 QV_API int32_t DES_BytesMode(unsigned char *output, const unsigned char *input, int32_t length, const unsigned char *key, uint32_t encrypt, const char *mode, const unsigned char *iv) QV_NOEXCEPT;
 QV_API int32_t DES_Hex(char *output, const char *input_hex, const char *key_hex, uint32_t encrypt) QV_NOEXCEPT;
@@ -540,11 +542,13 @@ QV_API int32_t CIPHER_KeyUnwrap(unsigned char *output, int32_t output_length, co
 
    GCM_Encrypt, in order: a null key or key_length 0 BAD_KEY_ERROR; a null IV
    or iv_length < 1 BAD_IV_ERROR; -94 for no output and no tag, for
-   output_length <= 0 with tag_length 0, for a null input or AAD with a
-   nonzero length, and for input without an output buffer; BAD_PARAM_ERROR
-   for a negative input or AAD length; SHORT_BUF_ERROR for a tag buffer with
-   tag_length < 4; BAD_KEY_LEN_ERROR; SHORT_BUF_ERROR for an output shorter
-   than the input.  An empty input with a tag authenticates the AAD alone.
+   output_length 0 with tag_length 0, for a null input or AAD with a
+   nonzero length, and for input without an output buffer (or with
+   output_length 0); BAD_PARAM_ERROR for a negative input or AAD length;
+   SHORT_BUF_ERROR for a tag buffer with tag_length < 4; BAD_KEY_LEN_ERROR;
+   -94 for input with a negative output_length; SHORT_BUF_ERROR for an
+   output shorter than the input.  An empty input with a tag authenticates
+   the AAD alone.
 
    GCM_Decrypt, in order: the key and IV checks above; SHORT_BUF_ERROR for
    output_length < input_length; -94 for a null input, AAD, tag or output with
@@ -556,7 +560,8 @@ QV_API int32_t CIPHER_KeyUnwrap(unsigned char *output, int32_t output_length, co
    GCM_InitKey prepares the key for the calling thread (replacing its previous
    one, whose handle dies) and returns a handle, or 0 with BAD_KEY_ERROR or
    BAD_KEY_LEN_ERROR in API_ErrorCode.  GCM_NextEncrypt: the handle, then the
-   checks of GCM_Encrypt without the key.  GCM_NextDecrypt: the handle, the
+   checks of GCM_Encrypt without the key, a negative output_length counting
+   as 0.  GCM_NextDecrypt: the handle, the
    IV, -94 for a null output or output_length 0 (also for an empty message)
    and for a null input, AAD or tag with a nonzero length, BAD_PARAM_ERROR for
    negative lengths, SHORT_BUF_ERROR for output_length < input_length and for
@@ -575,7 +580,8 @@ QV_API int32_t GCM_FinishKey(int32_t handle) QV_NOEXCEPT;
    more bytes (only the first 256 count).  0 or a positive error code; the
    last error is untouched.  PC1_Bytes: negative lengths or a key length of 0
    BAD_PARAM_ERROR, then null pointers NULL_ERROR; output may be input.
-   PC1_Hex: null output NULL_ERROR; missing or empty texts BAD_PARAM_ERROR;
+   PC1_Hex: null output or max_chars < 0 NULL_ERROR; missing or empty texts
+   BAD_PARAM_ERROR;
    texts that are not an even number of hex digits BAD_FORMAT_ERROR; writes
    upper-case hex, the first max_chars / 2 bytes when the result is longer.
    PC1_File: a key length <= 0 or a null file name BAD_PARAM_ERROR, and so is
@@ -623,9 +629,11 @@ QV_API int32_t RNG_NonceDataHex(char *output, int32_t max_chars, int32_t count) 
 /* A uniform number in [lower, upper]; lower when upper <= lower. */
 QV_API int32_t RNG_Number(int32_t lower, int32_t upper) QV_NOEXCEPT;
 QV_API int32_t RNG_Long(int32_t lower, int32_t upper, void *reserved) QV_NOEXCEPT;
-/* Seed files: 64 bytes of generator output, created readable by the owner
-   only, read and rewritten in place under an exclusive lock (other processes
-   and threads wait up to 10 s).  Initialize and UpdateSeedFile reseed the
+/* Seed files: 64 bytes of generator output, readable by the owner only,
+   read and rewritten in place under an exclusive lock (other processes and
+   threads wait up to 10 s) and on the disk before the lock goes.  Only a
+   regular file is a seed file: a link, directory, FIFO or device is refused
+   (-PRNG_ERR_FILE_OPEN, or _CREATE for MakeSeedFile).  Initialize and UpdateSeedFile reseed the
    thread's generator from the file and leave fresh output in it;
    MakeSeedFile creates it with a prompt (options as for the prompts).
    Results: 0 or a negated code: -94 for a missing name (Initialize: only
@@ -637,7 +645,8 @@ QV_API int32_t RNG_UpdateSeedFile(const char *seed_file, int32_t options) QV_NOE
 /* Health check, then the FIPS 140-2 monobit, poker, runs and long-runs tests
    on 20000 bits of the thread's generator; with a file name, a report with
    the sample in hex.  0 passed, 1 failed, or -PRNG_ERR_CATASTROPHIC,
-   -PRNG_ERR_FILE_CREATE. */
+   -PRNG_ERR_FILE_CREATE, -PRNG_ERR_FILE_WRITE (the report could not be
+   written whole; what was written is removed). */
 QV_API int32_t RNG_Test(const char *report_file) QV_NOEXCEPT;
 
 /* The older family over the same generator; prompt nonzero: the default

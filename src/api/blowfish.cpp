@@ -70,17 +70,15 @@ std::int32_t ecb(std::int32_t handle, std::uint8_t* data, std::int32_t length, s
     return blf_ecb(s.context, data, data, static_cast<std::size_t>(length), encrypt != 0);
 }
 
+// The text is decoded first (BAD_FORMAT_ERROR), then the bytes go through the
+// checks of BLF_Ecb, the handle's among them.
 std::int32_t ecb_hex(std::int32_t handle, char* text, std::uint32_t encrypt) {
     if (text_missing(text)) return BAD_PARAM_ERROR;
-    CipherSlot<BlfContext>& s = Blf::slot();
-    if (!slot_owns(s, handle)) return INVALID_HANDLE_ERROR;
-    const std::size_t chars = std::strlen(text);
-    SecureBuffer data(chars / 2 + 1);
-    const std::size_t n = hex_decode_strict(data.data(), data.size(), text);
-    if (n == 0) return BAD_FORMAT_ERROR;
-    const std::int32_t rc = blf_ecb(s.context, data.data(), data.data(), n, encrypt != 0);
-    if (rc == 0) hex_encode(text, static_cast<std::int32_t>(chars), data.data(), n, HexCase::upper);
-    return rc;
+    return transform_hex_in_place(text, [&](std::uint8_t* data, std::size_t n) {
+        CipherSlot<BlfContext>& s = Blf::slot();
+        if (!slot_owns(s, handle)) return INVALID_HANDLE_ERROR;
+        return blf_ecb(s.context, data, data, n, encrypt != 0);
+    });
 }
 
 }  // namespace

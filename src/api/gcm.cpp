@@ -50,11 +50,17 @@ struct EncryptOut {
 // The checks on the output side before the key length (missing buffers, a
 // tag buffer too short for a tag), and after it (an output shorter than the
 // input).
-std::int32_t check_encrypt_buffers(const EncryptOut& o, const Message& m) {
+// A negative output length: the keyed calls take it for 0 here; the one-shot
+// call lets it pass these checks and refuses it with the room (below).
+enum class NegativeOutput { as_zero, at_the_end };
+
+std::int32_t check_encrypt_buffers(const EncryptOut& o, const Message& m, NegativeOutput negative) {
+    const std::int32_t output_length =
+        negative == NegativeOutput::as_zero && o.output_length < 0 ? 0 : o.output_length;
     // There must be something to produce, and ciphertext always needs room:
     // the tag would cover ciphertext that was never formed.
-    if ((o.output == nullptr && o.tag == nullptr) || (o.output_length <= 0 && o.tag_length == 0) ||
-        (m.input_length != 0 && !o.has_output()))
+    if ((o.output == nullptr && o.tag == nullptr) || (output_length == 0 && o.tag_length == 0) ||
+        (m.input_length != 0 && (o.output == nullptr || output_length == 0)))
         return -MISSING_POINTER_CODE;
     if (const std::int32_t rc = check_buffers(m); rc != 0) return rc;
     if (o.tag != nullptr && o.tag_length < 4) return -SHORT_BUF_ERROR;
@@ -62,6 +68,7 @@ std::int32_t check_encrypt_buffers(const EncryptOut& o, const Message& m) {
 }
 
 std::int32_t check_encrypt_room(const EncryptOut& o, const Message& m) {
+    if (m.input_length != 0 && o.output_length < 0) return -MISSING_POINTER_CODE;
     return o.has_output() && o.output_length < m.input_length ? -SHORT_BUF_ERROR : 0;
 }
 
@@ -115,7 +122,7 @@ int32_t GCM_Encrypt(unsigned char* output, int32_t output_length, unsigned char*
         const Message m{iv, iv_length, input, input_length, aad, aad_length};
         if (key == nullptr || key_length == 0) return -BAD_KEY_ERROR;
         if (const std::int32_t rc = check_iv(m); rc != 0) return rc;
-        if (const std::int32_t rc = check_encrypt_buffers(o, m); rc != 0) return rc;
+        if (const std::int32_t rc = check_encrypt_buffers(o, m, NegativeOutput::at_the_end); rc != 0) return rc;
         if (!key_length_ok(key_length)) return -BAD_KEY_LEN_ERROR;
         if (const std::int32_t rc = check_encrypt_room(o, m); rc != 0) return rc;
         return with_key(key, key_length, [&](GcmContext& ctx) { return encrypt(ctx, o, m); });
@@ -164,7 +171,7 @@ int32_t GCM_NextEncrypt(int32_t handle, unsigned char* output, int32_t output_le
         const EncryptOut o{output, output_length, tag, tag_length};
         const Message m{iv, iv_length, input, input_length, aad, aad_length};
         if (const std::int32_t rc = check_iv(m); rc != 0) return rc;
-        if (const std::int32_t rc = check_encrypt_buffers(o, m); rc != 0) return rc;
+        if (const std::int32_t rc = check_encrypt_buffers(o, m, NegativeOutput::as_zero); rc != 0) return rc;
         if (const std::int32_t rc = check_encrypt_room(o, m); rc != 0) return rc;
         return encrypt(*ctx, o, m);
     });

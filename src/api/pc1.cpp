@@ -68,7 +68,9 @@ QV_API std::int32_t PC1_Bytes(unsigned char* output, const unsigned char* input,
 
 QV_API std::int32_t PC1_Hex(char* output, std::int32_t max_chars, const char* input_hex,
                             const char* key_hex) noexcept {
-    if (output == nullptr) return NULL_ERROR;
+    // A buffer without room even for the NUL is refused as a missing one is,
+    // as the other hex outputs of this kind refuse it; 0 holds the empty text.
+    if (output == nullptr || max_chars < 0) return NULL_ERROR;
     if (input_hex == nullptr || *input_hex == '\0' || key_hex == nullptr || *key_hex == '\0')
         return BAD_PARAM_ERROR;
     // Each text must be an even number of hex digits and nothing else: a

@@ -34,23 +34,28 @@ bool log_path(char* out, std::size_t n, const platform::Options& opt) {
     return w > 0 && static_cast<std::size_t>(w) < n;
 }
 
+// The entry goes to the file in one write when it fits the buffer here (every
+// message of the library does), else in its three pieces. Nothing here
+// allocates: the report of an exhausted heap must reach the log too.
 void append_log(const char* message, std::uint32_t event_code, const platform::Options& opt) {
     char path[platform::kPathMax];
     if (!log_path(path, sizeof path, opt)) return;
-    std::FILE* f = platform::log_open_append(path);
-    if (!f) return;
+    const int fd = platform::log_open_append(path);
+    if (fd < 0) return;
     char when[25];
     platform::local_time_text(when);
-    const std::size_t need = std::strlen(message) + 64;
-    char small[512];
-    char* entry = need <= sizeof small ? small : static_cast<char*>(std::malloc(need));
-    if (entry) {
-        const std::size_t len = error_log_entry(entry, need <= sizeof small ? sizeof small : need, when,
-                                                message, event_code);
-        std::fwrite(entry, 1, len, f);
-        if (entry != small) std::free(entry);
+    char entry[1024];
+    const std::size_t message_length = std::strlen(message);
+    if (message_length + 64 <= sizeof entry) {
+        const std::size_t len = error_log_entry(entry, sizeof entry, when, message, event_code);
+        (void)platform::log_write(fd, entry, len);
+    } else {
+        const std::size_t head = error_log_entry(entry, sizeof entry, when, "", event_code);
+        // The head ends with the message's (empty) line end: write it without.
+        (void)(platform::log_write(fd, entry, head - 1) && platform::log_write(fd, message, message_length) &&
+               platform::log_write(fd, "\n", 1));
     }
-    std::fclose(f);
+    platform::log_close(fd);
 }
 
 }  // namespace

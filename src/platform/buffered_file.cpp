@@ -56,9 +56,13 @@ bool OutputFile::write(const std::uint8_t* data, std::size_t n) {
     return file_ != nullptr && std::fwrite(data, 1, n, file_) == n;
 }
 
+// The buffer is flushed, and the file's error state read, before the close:
+// a runtime may lose the error of the flush inside fclose (Wine's does for
+// binary files), and a small output meets a full disk only there.
 bool OutputFile::close() {
     if (file_ == nullptr) return false;
-    const bool ok = std::fclose(file_) == 0;
+    bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
+    ok = std::fclose(file_) == 0 && ok;
     file_ = nullptr;
     return ok;
 }

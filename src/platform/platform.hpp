@@ -63,13 +63,18 @@ struct Options {
     bool error_log_dir_invalid;    // a directory was given but cannot be used
 };
 // Reads the options where the platform keeps them. A missing store, missing
-// values or values of the wrong kind leave the defaults: 0, 0, "".
+// values or values of the wrong kind leave the defaults: 0, 0, "". Allocates
+// no memory (the fatal report runs when the heap is exhausted).
 Options options_read();
 
 // ---- Reports to the person running the program. ----
-// Opens the error log for appending, creating it, in text mode: every '\n'
-// written reaches the file as the platform's line end. nullptr on failure.
-std::FILE* log_open_append(const char* path);
+// The error log, opened for appending (created if missing) in text mode:
+// every '\n' written reaches the file as the platform's line end. A
+// descriptor of the system or the runtime, -1 on failure. Nothing on this
+// path allocates memory: it runs when the heap is exhausted.
+int log_open_append(const char* path);
+bool log_write(int fd, const char* text, std::size_t n);
+void log_close(int fd);
 void event_log(std::uint32_t event_code, const char* message);
 void message_box(const char* message);
 
@@ -195,11 +200,18 @@ namespace quelvor::platform {
 
 // ---- Seed files: small binary files read and rewritten in place. ----
 // Descriptors of the runtime's low-level file interface, -1 on failure.
+// Only a regular file opens: a symbolic link (or other reparse point), a
+// directory, device or FIFO named as the file is refused without waiting on
+// it.
 // fd_open_rw: an existing file for reading and writing.
-// fd_create_rw: the file, created if missing, readable and writable by its
-// owner only; an existing file keeps its contents until fd_truncate.
+// fd_create_rw: the file for reading and writing, created if missing
+// (*created tells which) readable and writable by its owner only; an
+// existing file keeps its contents and its permissions.
+// fd_owner_only: makes an existing file readable and writable by its owner
+// only, where this process may change that (the caller's own file).
 int fd_open_rw(const char* name);
-int fd_create_rw(const char* name);
+int fd_create_rw(const char* name, bool* created);
+void fd_owner_only(int fd);
 // Locks bytes 0..n-1 for this descriptor alone, against other processes and
 // other threads of this one; waits up to ten seconds for another holder to let go.
 bool fd_lock(int fd, std::uint32_t n);
@@ -208,9 +220,11 @@ void fd_unlock(int fd, std::uint32_t n);
 // repeats it).
 enum class LockAttempt { taken, busy, failed };
 LockAttempt fd_try_lock(int fd, std::uint32_t n);
-bool fd_truncate(int fd);
+// Cuts (or extends) the file to n bytes.
+bool fd_set_size(int fd, std::uint64_t n);
 bool fd_rewind(int fd);
-// Whole transfers where possible; the bytes moved, or -1.
+// Whole transfers where possible; the bytes moved, or -1. (file_commit puts
+// the written bytes on the disk.)
 std::int64_t fd_read(int fd, void* out, std::size_t n);
 std::int64_t fd_write(int fd, const void* data, std::size_t n);
 void fd_close(int fd);

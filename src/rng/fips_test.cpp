@@ -125,13 +125,19 @@ std::int32_t rng_test(const char* name) {
     std::uint8_t sample[kFipsSampleBytes];
     WipeOnExit wipe_sample(sample);
     if (const std::int32_t rc = rng_generate(rng_thread_state(), sample, sizeof sample, nullptr, 0); rc != 0) return rc;
-    std::FILE* f = nullptr;
-    if (name && name[0] != '\0') {
-        f = std::fopen(name, "w");  // text: the platform's own line ends
-        if (!f) return -PRNG_ERR_FILE_CREATE;
-    }
+    if (!name || name[0] == '\0') return fips_test(sample, sizeof sample, nullptr, true);
+    std::FILE* f = std::fopen(name, "w");  // text: the platform's own line ends
+    if (!f) return -PRNG_ERR_FILE_CREATE;
     const int result = fips_test(sample, sizeof sample, f, true);
-    if (f) std::fclose(f);
+    // A report that did not reach the file whole (a full disk; the last of it
+    // is written only when the buffer is flushed, which is checked before the
+    // close, as a runtime may lose the error there) is a write error, and what
+    // reached the file goes again: a cut report would pass for a whole one.
+    const bool written = std::fflush(f) == 0 && !std::ferror(f);
+    if (std::fclose(f) != 0 || !written) {
+        (void)platform::file_remove(name);
+        return -PRNG_ERR_FILE_WRITE;
+    }
     return result;
 }
 

@@ -46,6 +46,19 @@ private:
     bool locked_ = false;
 };
 
+// The new seed over the old one: the 64 bytes over the start of the file,
+// then the file cut to them, then all of it on the disk, before the lock goes.
+// A process killed at any point leaves the old seed or the new one, never an
+// empty or a torn file. Generator output that feeds later reseeds: the file
+// is made its owner's alone first (a file that is not written, a short one
+// say, stays as it was).
+bool write_seed(int fd, const std::uint8_t* seed) {
+    platform::fd_owner_only(fd);
+    return platform::fd_rewind(fd) &&
+           platform::fd_write(fd, seed, kSeedSize) == static_cast<std::int64_t>(kSeedSize) &&
+           platform::fd_set_size(fd, kSeedSize) && platform::file_commit(fd);
+}
+
 }  // namespace
 
 std::int32_t seed_file_update(const char* name) {
@@ -63,9 +76,7 @@ std::int32_t seed_file_update(const char* name) {
     // A generator that fails leaves the file as it was, rather than writing
     // bytes that did not pass its tests.
     if (rng_generate(g, seed, sizeof seed, t, sizeof t) != 0) return -PRNG_ERR_CATASTROPHIC;
-    if (!platform::fd_rewind(fd)) return -PRNG_ERR_FILE_WRITE;
-    if (platform::fd_write(fd, seed, sizeof seed) != static_cast<std::int64_t>(sizeof seed)) return -PRNG_ERR_FILE_WRITE;
-    return 0;
+    return write_seed(fd, seed) ? 0 : -PRNG_ERR_FILE_WRITE;
 }
 
 std::int32_t seed_file_create(const char* name, const void* additional, std::size_t additional_n) {
@@ -73,15 +84,19 @@ std::int32_t seed_file_create(const char* name, const void* additional, std::siz
     WipeOnExit wipe_seed(seed);
     if (rng_generate(rng_thread_state(), seed, sizeof seed, additional, additional_n) != 0)
         return -PRNG_ERR_CATASTROPHIC;
-    // Generator output that feeds later reseeds: the owner's alone.
-    const int fd = platform::fd_create_rw(name);
-    if (fd < 0) return -PRNG_ERR_FILE_CREATE;
-    LockedSeed file(fd);
-    if (!file.lock()) return -PRNG_ERR_FILE_LOCK;
-    // Cut under the lock, so that a reader never sees the file half made.
-    if (!platform::fd_truncate(fd)) return -PRNG_ERR_FILE_WRITE;
-    if (platform::fd_write(fd, seed, sizeof seed) != static_cast<std::int64_t>(sizeof seed)) return -PRNG_ERR_FILE_WRITE;
-    return 0;
+    bool created = false;
+    std::int32_t rc;
+    {
+        const int fd = platform::fd_create_rw(name, &created);
+        if (fd < 0) return -PRNG_ERR_FILE_CREATE;
+        LockedSeed file(fd);
+        if (!file.lock()) return -PRNG_ERR_FILE_LOCK;
+        rc = write_seed(fd, seed) ? 0 : -PRNG_ERR_FILE_WRITE;
+    }
+    // A file made here that did not get its seed (a full disk) goes again: an
+    // empty seed file would only fail every later update.
+    if (rc != 0 && created) (void)platform::file_remove(name);
+    return rc;
 }
 
 }  // namespace quelvor

@@ -65,6 +65,45 @@ TEST(AesVariable, PublishedAnswersAndTheWholeBlockRule) {
     EXPECT_EQ(AES_Final(h), 0);
 }
 
+// A stream opened from hex texts gives what the one-shot call gives with the
+// same bytes: in CBC the IV text is the chain's start (with the IV length of
+// each block size), in ECB an IV text given anyway changes nothing.
+TEST(AesVariable, InitHexStreamsMatchBytesMode) {
+    struct Case {
+        int32_t key_bits, block_bits;
+        const char* mode;
+    } const cases[] = {
+        {128, 128, "CBC"}, {256, 128, "CBC"}, {128, 256, "CBC"}, {192, 256, "CBC"}, {256, 192, "CBC"},
+        {128, 128, "ECB"}, {256, 256, "ECB"},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t encrypt : {1u, 0u}) {
+            SCOPED_TRACE(std::to_string(c.key_bits) + "-bit key, " + std::to_string(c.block_bits) + "-bit block, " +
+                         c.mode + (encrypt ? " encrypt" : " decrypt"));
+            const std::size_t block = static_cast<std::size_t>(c.block_bits) / 8;
+            const Bytes key = pattern(static_cast<std::size_t>(c.key_bits) / 8, 11), iv = pattern(block, 12);
+            const Bytes data = pattern(4 * block, 13);
+            Bytes want(data.size());
+            ASSERT_EQ(AES_BytesMode(want.data(), data.data(), static_cast<int32_t>(data.size()), key.data(), c.key_bits,
+                                    c.block_bits, encrypt, c.mode, iv.data()),
+                      0);
+            const int32_t h = AES_InitHex(qvtest::to_hex(key).c_str(), c.key_bits, c.block_bits, encrypt, c.mode,
+                                          qvtest::to_hex(iv).c_str());
+            ASSERT_NE(h, 0) << AES_InitError();
+            // One block through Update, the rest through UpdateHex: the chain
+            // runs on across both.
+            Bytes got = data;
+            ASSERT_EQ(AES_Update(h, got.data(), static_cast<int32_t>(block)), 0);
+            std::string rest = qvtest::to_hex(got.data() + block, got.size() - block);
+            ASSERT_EQ(AES_UpdateHex(h, rest.data()), 0);
+            const Bytes tail = qvtest::from_hex(rest);
+            std::copy(tail.begin(), tail.end(), got.begin() + static_cast<std::ptrdiff_t>(block));
+            EXPECT_EQ(got, want);
+            EXPECT_EQ(AES_Final(h), 0);
+        }
+    }
+}
+
 // AES_Ecb on a context opened for CBC decryption encrypts with its key and
 // leaves the chain, so a following Update continues as if nothing happened.
 TEST(AesVariable, EcbUsesTheKeyAndLeavesTheChain) {
@@ -148,6 +187,9 @@ TEST(AesVariable, ErrorsInTheirOrder) {
         {"Ecb negative length", [&] { return AES_Ecb(live, out.data(), -1, 1); }, BAD_PARAM_ERROR},
         {"EcbHex null text", [&] { return AES_EcbHex(live, nullptr, 1); }, NULL_ERROR},
         {"EcbHex odd text", [&] { return AES_EcbHex(live, odd.data(), 1); }, BAD_FORMAT_ERROR},
+        // This family checks the handle before it decodes the text.
+        {"EcbHex odd text, bad handle", [&] { return AES_EcbHex(live + 1, odd.data(), 1); }, INVALID_HANDLE_ERROR},
+        {"UpdateHex odd text, bad handle", [&] { return AES_UpdateHex(live + 1, odd.data()); }, INVALID_HANDLE_ERROR},
         {"Final of handle 0", [&] { return AES_Final(0); }, INVALID_HANDLE_ERROR},
     };
     for (const Row& r : rows) {

@@ -182,6 +182,25 @@ TEST(BlowfishFamily, EcbUsesTheKeyAndLeavesTheChain) {
     EXPECT_EQ(BLF_EcbHex(h, odd.data(), 1), BAD_FORMAT_ERROR);
     EXPECT_EQ(BLF_EcbHex(h, nullptr, 1), BAD_PARAM_ERROR);
     EXPECT_EQ(BLF_EcbHex(0, text.data(), 1), INVALID_HANDLE_ERROR);
+    // The text comes before the handle: a text that does not decode is
+    // BAD_FORMAT_ERROR whatever the handle; a bad length after a bad handle
+    // is the handle's error, as BLF_Ecb gives it.
+    struct {
+        const char* what;
+        int32_t handle;
+        std::string text;
+        int32_t want;
+    } const order[] = {
+        {"undecodable, bad handle", h + 1, "zz", BAD_FORMAT_ERROR},
+        {"undecodable, handle 0", 0, "0011223344556677X", BAD_FORMAT_ERROR},
+        {"empty, bad handle", h + 1, "", BAD_PARAM_ERROR},
+        {"7 bytes, bad handle", h + 1, "00112233445566", INVALID_HANDLE_ERROR},
+    };
+    for (const auto& c : order) {
+        std::string t = c.text;
+        EXPECT_EQ(BLF_EcbHex(c.handle, t.data(), 1), c.want) << c.what;
+        EXPECT_EQ(t, c.text) << c.what << ": the text changed";
+    }
     EXPECT_EQ(BLF_Final(h), 0);
     EXPECT_EQ(BLF_Ecb(h, block.data(), 8, 1), INVALID_HANDLE_ERROR);
 }

@@ -1,6 +1,7 @@
 // PC1 (RC4) through its exports.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <utility>
@@ -149,6 +150,9 @@ TEST(Pc1, HexCases) {
         {5, "000000", "0102030405", 0, "B239"},
         {6, "000000", "0102030405", 0, "B23963"},
         {0, "000000", "0102030405", 0, ""},
+        // No room even for the NUL: refused before anything else, nothing written.
+        {-1, "000000", "0102030405", NULL_ERROR, nullptr},
+        {INT32_MIN, "", nullptr, NULL_ERROR, nullptr},
         {6, "00000000", "0102030405", 0, "B23963"},
     };
     for (const Case& c : cases) {

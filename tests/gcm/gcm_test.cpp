@@ -285,6 +285,13 @@ const std::vector<Row> kEncryptRows = {
     {"input without an output buffer", all(no_out, bad_key_len), -MISSING_POINTER_CODE},
     {"input with output length 0", [](Args& a) { a.out_len = 0; }, -MISSING_POINTER_CODE},
     {"input with a negative output length", [](Args& a) { a.out_len = -1; }, -MISSING_POINTER_CODE},
+    // A negative output length is no 0 here: with a tag length of 0 the
+    // checks go on to the tag's and the key length's.
+    {"negative output length, tag length 0", [](Args& a) { a.out_len = -1, a.tag_len = 0; }, -SHORT_BUF_ERROR},
+    {"negative output length, no tag, key length 20",
+     all(no_tag, bad_key_len, [](Args& a) { a.out_len = -1, a.tag_len = 0; }), -BAD_KEY_LEN_ERROR},
+    {"negative output length, no tag, no input",
+     all(no_tag, no_input, [](Args& a) { a.out_len = -1, a.tag_len = 0, a.in_len = 0; }), 0},
     {"negative input length", [](Args& a) { a.in_len = -1, a.tag_len = 3; }, -BAD_PARAM_ERROR},
     {"negative AAD length", [](Args& a) { a.aad_len = -5; }, -BAD_PARAM_ERROR},
     {"short tag buffer", all(short_tag, bad_key_len, short_out), -SHORT_BUF_ERROR},
@@ -306,8 +313,13 @@ TEST(GcmChecks, EncryptOrder) {
 TEST(GcmChecks, NextEncryptOrder) {
     // The same checks without the key's; the handle comes first.
     std::vector<Row> rows;
-    for (const Row& r : kEncryptRows)
-        if (r.expect != -BAD_KEY_ERROR && r.expect != -BAD_KEY_LEN_ERROR) rows.push_back(r);
+    for (Row r : kEncryptRows) {
+        if (r.expect == -BAD_KEY_ERROR) continue;
+        // A negative output length counts as 0 here: with a tag length of 0
+        // there is nothing to produce.
+        if (std::string(r.what).rfind("negative output length", 0) == 0) r.expect = -MISSING_POINTER_CODE;
+        if (r.expect != -BAD_KEY_LEN_ERROR) rows.push_back(r);
+    }
     rows.push_back({"bad key length is no check here", bad_key_len, 0});
     const Bytes key(16, 1);
     const std::int32_t h = GCM_InitKey(key.data(), 16, 0);

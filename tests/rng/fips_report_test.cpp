@@ -224,4 +224,13 @@ TEST(FipsTest, RngTestExport) {
     EXPECT_EQ(RNG_Test(dir.file("no/such/dir/report").c_str()), -PRNG_ERR_FILE_CREATE);
 }
 
+// A report that cannot be written whole is a write error, never a verdict.
+TEST(FipsTest, ReportThatCannotBeWrittenIsAWriteError) {
+    const std::string full = qvtest::full_device();
+    if (full.empty()) GTEST_SKIP() << "no device here that is always full";
+    EXPECT_EQ(RNG_Test(full.c_str()), -PRNG_ERR_FILE_WRITE);
+    EXPECT_EQ(RAN_Test(full.c_str()), -PRNG_ERR_FILE_WRITE);
+    EXPECT_TRUE(qvtest::path_exists(full)) << "a device named as the report stays";
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // Seed files: creating, reseeding from and rewriting them, and their errors.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "quelvor.h"
@@ -63,6 +65,41 @@ TEST(SeedFile, Errors) {
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
     EXPECT_EQ(read_file(short_file), std::string(63, 's')) << "a failed update leaves the file as it was";
     EXPECT_FALSE(qvtest::path_exists(missing)) << "a missing file is not created";
+}
+
+// A seed file is a regular file of its own name. A directory, or a link in
+// its place, is refused with the open error of each function, and the link's
+// target stays as it was.
+TEST(SeedFile, OnlyARegularFileOfItsOwnNameIsASeedFile) {
+    TempDir dir;
+    const std::string sub = dir.file("sub");
+    ASSERT_TRUE(std::filesystem::create_directory(sub));
+    const std::string target = dir.write("target", std::string(64, 't'));
+    const std::string link = dir.file("link");
+    const bool have_link = qvtest::symbolic_link(target, link);
+    const std::string dangling = dir.file("dangling");
+    const bool have_dangling = qvtest::symbolic_link(dir.file("nothing-here"), dangling);
+    struct Case {
+        const char* what;
+        std::string name;
+        bool usable;
+    } const cases[] = {
+        {"a directory", sub, true},
+        {"a link to a seed file", link, have_link},
+        {"a link to nothing", dangling, have_dangling},
+    };
+    for (const Case& c : cases) {
+        if (!c.usable) {
+            std::printf("left out: %s (no symbolic links here)\n", c.what);
+            continue;
+        }
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RNG_UpdateSeedFile(c.name.c_str(), 0), -PRNG_ERR_FILE_OPEN);
+        EXPECT_EQ(RNG_Initialize(c.name.c_str(), 0), -PRNG_ERR_FILE_OPEN);
+        EXPECT_EQ(quelvor::seed_file_create(c.name.c_str(), nullptr, 0), -PRNG_ERR_FILE_CREATE);
+    }
+    EXPECT_EQ(read_file(target), std::string(64, 't')) << "a link's target is not written";
+    EXPECT_FALSE(qvtest::path_exists(dir.file("nothing-here"))) << "nor created";
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 //   NoErrorLog=0
 //   ErrorLogDir=/var/log/myapp
 // The file is /etc/quelvor/options, or the file named by QUELVOR_OPTIONS.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -76,21 +80,46 @@ void options_parse(const char* text, std::size_t n, Options* out) {
     }
 }
 
+namespace {
+
+// The file's text is read into a buffer of the library's own rather than the
+// heap: the options matter most when the heap is exhausted. Two reports at
+// once (which take no lock) do not share it: the second reads into the heap.
+char g_text[kMaxOptionsFile];
+std::atomic_flag g_text_busy = ATOMIC_FLAG_INIT;
+
+std::size_t read_all(int fd, char* out, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::read(fd, out + done, n - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+}  // namespace
+
 Options options_read() {
     Options opt;
     options_parse("", 0, &opt);
     // secure_getenv: a set-user-ID program does not let its caller move the log.
     const char* name = secure_getenv("QUELVOR_OPTIONS");
     if (!name || !*name) name = kDefaultOptionsFile;
-    std::FILE* f = std::fopen(name, "rbe");
-    if (!f) return opt;
-    char* text = static_cast<char*>(std::malloc(kMaxOptionsFile));
-    if (text) {
-        const std::size_t n = std::fread(text, 1, kMaxOptionsFile, f);
-        options_parse(text, n, &opt);
+    int fd;
+    do {
+        fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return opt;
+    const bool own = !g_text_busy.test_and_set(std::memory_order_acquire);
+    char* text = own ? g_text : static_cast<char*>(std::malloc(kMaxOptionsFile));
+    if (text) options_parse(text, read_all(fd, text, kMaxOptionsFile), &opt);
+    if (own)
+        g_text_busy.clear(std::memory_order_release);
+    else
         std::free(text);
-    }
-    std::fclose(f);
+    ::close(fd);
     return opt;
 }
 

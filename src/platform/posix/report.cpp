@@ -1,7 +1,9 @@
 // Where fatal reports go on this platform: syslog, and a line on standard error.
+#include <fcntl.h>
 #include <syslog.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/platform.hpp"
@@ -18,7 +20,27 @@ void event_log(std::uint32_t event_code, const char* message) {
     closelog();
 }
 
-std::FILE* log_open_append(const char* path) { return std::fopen(path, "ae"); }
+// The system's descriptors rather than a buffered file, which would allocate.
+int log_open_append(const char* path) {
+    int fd;
+    do {
+        fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool log_write(int fd, const char* text, std::size_t n) {
+    while (n > 0) {
+        const ssize_t put = ::write(fd, text, n);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        text += put;
+        n -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+void log_close(int fd) { ::close(fd); }
 
 void message_box(const char* message) {
     // Nothing waits: a library must not block a program that has no one at the terminal.

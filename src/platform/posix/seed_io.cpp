@@ -27,11 +27,47 @@ bool set_lock(int fd, short type, std::uint32_t n, bool wait_ok) {
     }
 }
 
+// A seed file is a regular file of its own name: a symbolic link is refused
+// (its target could be any file of the caller's), and so is a FIFO or device,
+// which would block the caller while it holds the lock, or read as endless
+// bytes. The open does not wait (a FIFO without a writer would); once the file
+// is known to be regular, its reads and writes wait as usual.
+int open_seed(const char* name, int flags, bool* created) {
+    flags |= O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
+    int fd;
+    do {
+        fd = ::open(name, flags, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    struct stat st {};
+    const int status = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 ||
+        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    if (created) *created = (flags & O_EXCL) != 0;
+    return fd;
+}
+
 }  // namespace
 
-int fd_open_rw(const char* name) { return ::open(name, O_RDWR | O_CLOEXEC | O_NOCTTY); }
+int fd_open_rw(const char* name) { return open_seed(name, O_RDWR, nullptr); }
 
-int fd_create_rw(const char* name) { return ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600); }
+int fd_create_rw(const char* name, bool* created) {
+    // A new file first, so that the caller knows whether a failed write may
+    // take it away again.
+    const int fd = open_seed(name, O_RDWR | O_CREAT | O_EXCL, created);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    return open_seed(name, O_RDWR, created);
+}
+
+// A file of another owner keeps its mode where this process may not change it.
+void fd_owner_only(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) != 0600) (void)::fchmod(fd, 0600);
+}
 
 LockAttempt fd_try_lock(int fd, std::uint32_t n) {
     if (set_lock(fd, F_WRLCK, n, false)) return LockAttempt::taken;
@@ -40,7 +76,13 @@ LockAttempt fd_try_lock(int fd, std::uint32_t n) {
 
 void fd_unlock(int fd, std::uint32_t n) { (void)set_lock(fd, F_UNLCK, n, true); }
 
-bool fd_truncate(int fd) { return ::ftruncate(fd, 0) == 0; }
+bool fd_set_size(int fd, std::uint64_t n) {
+    int rc;
+    do {
+        rc = ::ftruncate(fd, static_cast<off_t>(n));
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
 
 bool fd_rewind(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0; }
 

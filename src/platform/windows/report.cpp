@@ -1,5 +1,9 @@
 // Where fatal reports go on Windows: the event log (source "quelvorlib"), the
 // error log in text mode, and a message box.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "platform/platform.hpp"
@@ -33,9 +37,25 @@ void event_log(std::uint32_t event_code, const char* message) {
     g_calls.deregister_event_source(log);
 }
 
-// "t": text mode whatever the program's default, so that each '\n' reaches the
-// file as CR LF.
-std::FILE* log_open_append(const char* path) { return std::fopen(path, "at"); }
+// The runtime's descriptors rather than a buffered file, which would allocate
+// its buffer. _O_TEXT: text mode whatever the program's default, so that each
+// '\n' reaches the file as CR LF.
+int log_open_append(const char* path) {
+    return _open(path, _O_WRONLY | _O_APPEND | _O_CREAT | _O_TEXT | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+
+bool log_write(int fd, const char* text, std::size_t n) {
+    while (n > 0) {
+        const unsigned chunk = static_cast<unsigned>(n < 0x10000 ? n : 0x10000);
+        const int put = _write(fd, text, chunk);
+        if (put <= 0) return false;
+        text += put;
+        n -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+void log_close(int fd) { _close(fd); }
 
 void message_box(const char* message) {
     // Modal, no owner window; waits until the person dismisses it.

@@ -12,6 +12,8 @@
 
 #include "platform/platform.hpp"
 #include "platform/windows/win.hpp"
+// After windows.h, whose types it uses.
+#include <aclapi.h>
 
 namespace quelvor::platform {
 
@@ -61,19 +63,76 @@ bool current_user_sid(std::vector<std::uint8_t>& out) {
     return CopySid(static_cast<DWORD>(out.size()), out.data(), sid) != 0;
 }
 
-int fd_open_rw(const char* name) { return _open(name, _O_RDWR | _O_BINARY | _O_NOINHERIT); }
+namespace {
 
-// Generator output: a file made here is its creator's alone, as a mode of 0600
-// makes it elsewhere. An existing file keeps its own permissions.
-int fd_create_rw(const char* name) {
+// Wine keeps no access lists of files: it turns a new list into Unix
+// permissions, and the owner's alone comes out as 0775 there, more open than
+// most files were before. Under Wine an existing file keeps what it has.
+bool lists_are_kept() {
+    static const bool kept = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") == nullptr;
+    return kept;
+}
+
+bool owned_by(HANDLE h, std::vector<std::uint8_t>& sid) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr, &sd) !=
+        ERROR_SUCCESS)
+        return false;
+    const bool same = owner != nullptr && EqualSid(owner, sid.data());
+    LocalFree(sd);
+    return same;
+}
+
+// A seed file is a regular file of its own name: the handle is opened on the
+// name itself (a symbolic link or other reparse point is not followed, and is
+// refused), and a device, pipe or directory is refused too. A file made here
+// gets the owner-only list at once; the handle carries the right to change
+// the list of an existing one where the caller has it (fd_owner_only).
+int open_seed(const char* name, DWORD disposition, bool* created) {
     OwnerOnly security;
     if (!security.make()) return -1;
-    HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &security.sa,
-                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+    DWORD access = GENERIC_READ | GENERIC_WRITE | WRITE_DAC;
+    HANDLE h = CreateFileA(name, access, share, &security.sa, disposition, flags, nullptr);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+        access = GENERIC_READ | GENERIC_WRITE;
+        h = CreateFileA(name, access, share, &security.sa, disposition, flags, nullptr);
+    }
     if (h == INVALID_HANDLE_VALUE) return -1;
+    const bool existed = disposition == OPEN_EXISTING || GetLastError() == ERROR_ALREADY_EXISTS;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+        CloseHandle(h);
+        return -1;
+    }
     const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_BINARY);
-    if (fd < 0) CloseHandle(h);
+    if (fd < 0) {
+        CloseHandle(h);
+        return -1;
+    }
+    if (created) *created = !existed;
     return fd;
+}
+
+}  // namespace
+
+int fd_open_rw(const char* name) { return open_seed(name, OPEN_EXISTING, nullptr); }
+
+// Generator output: a file made here is its creator's alone, as a mode of 0600
+// makes it elsewhere, and not read-only.
+int fd_create_rw(const char* name, bool* created) { return open_seed(name, OPEN_ALWAYS, created); }
+
+// An existing file gets the list when it is the caller's own (another's file
+// would be taken from its owner) and the handle may change it.
+void fd_owner_only(int fd) {
+    const HANDLE h = os_handle(fd);
+    OwnerOnly security;
+    if (h == INVALID_HANDLE_VALUE || !lists_are_kept() || !security.make() || !owned_by(h, security.sid)) return;
+    (void)SetSecurityInfo(h, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                          nullptr, reinterpret_cast<PACL>(security.acl.data()), nullptr);
 }
 
 LockAttempt fd_try_lock(int fd, std::uint32_t n) {
@@ -91,7 +150,7 @@ void fd_unlock(int fd, std::uint32_t n) {
     if (h != INVALID_HANDLE_VALUE) UnlockFileEx(h, 0, n, 0, &from_start);
 }
 
-bool fd_truncate(int fd) { return _chsize_s(fd, 0) == 0; }
+bool fd_set_size(int fd, std::uint64_t n) { return _chsize_s(fd, static_cast<long long>(n)) == 0; }
 
 bool fd_rewind(int fd) { return _lseeki64(fd, 0, SEEK_SET) == 0; }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/windows/win.hpp"  // and windows.h
+#include "quelvor.h"
 #include "rng/random.hpp"
 #include "support/vec_file.hpp"
 // After windows.h, whose types it uses.
@@ -56,6 +57,33 @@ TEST(SeedFileWindows, NewFileIsTheCreatorsAloneAndNotReadOnly) {
     const DWORD attributes = GetFileAttributesA(name.c_str());
     ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
+// A device is no seed file: NUL would read as nothing and take every write.
+TEST(SeedFileWindows, DevicesAreRefused) {
+    for (const char* name : {"NUL", "nul", "CONOUT$"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(RNG_UpdateSeedFile(name, 0), -PRNG_ERR_FILE_OPEN);
+        EXPECT_EQ(RNG_Initialize(name, 0), -PRNG_ERR_FILE_OPEN);
+        EXPECT_EQ(quelvor::seed_file_create(name, nullptr, 0), -PRNG_ERR_FILE_CREATE);
+    }
+}
+
+// A file that others could read before becomes its owner's alone at the next
+// update or make.
+TEST(SeedFileWindows, ExistingFileBecomesTheOwnersAlone) {
+    // Wine turns the new list of an existing file into Unix permissions that
+    // keep the others' read right (0775), and reads the list back from those.
+    if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version"))
+        GTEST_SKIP() << "Wine does not keep the access list given to an existing file";
+    qvtest::TempDir dir;
+    for (auto call : {+[](const char* n) { return RNG_UpdateSeedFile(n, 0); },
+                      +[](const char* n) { return quelvor::seed_file_create(n, nullptr, 0); }}) {
+        const std::string name = dir.write("seed", std::string(64, 's'));
+        ASSERT_EQ(call(name.c_str()), 0);
+        EXPECT_TRUE(only_the_user_may_use(name));
+        ASSERT_TRUE(DeleteFileA(name.c_str()));
+    }
 }
 
 }  // namespace
