@@ -31,12 +31,28 @@ endif()
 include(CMakePackageConfigHelpers)
 set(QUELVOR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/quelvor)
 
+# Installed binaries carry no debug information, as distributions ship them:
+# the shared library and the tool are stripped (`cmake --install --strip` is
+# the default) and the static library loses its debug sections; the build
+# directory keeps everything. (The Windows DLL and tool are already stripped
+# in the build, their debug information beside them.)
+# -DQUELVOR_INSTALL_STRIP=OFF installs them as built.
+option(QUELVOR_INSTALL_STRIP "Install stripped binaries" ON)
+if(QUELVOR_INSTALL_STRIP AND NOT WIN32)
+  install(CODE "set(CMAKE_INSTALL_DO_STRIP 1)")
+endif()
+
 install(FILES ${PROJECT_SOURCE_DIR}/include/quelvor.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS quelvor EXPORT quelvorTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS quelvor_static EXPORT quelvorStaticTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+if(QUELVOR_INSTALL_STRIP AND CMAKE_STRIP)
+  install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:quelvor_static>\"
+    COMMAND_ERROR_IS_FATAL ANY)")
+endif()
 
 if(TARGET quelvor_tool)
   if(NOT WIN32)

@@ -116,9 +116,13 @@ elseif(STEP STREQUAL "pkg_config")
   # Only the installed tree's .pc files, as for a user who installed it.
   set(ENV{PKG_CONFIG_LIBDIR} ${prefix}/lib/pkgconfig)
   unset(ENV{PKG_CONFIG_PATH})
-  foreach(query cflags libs libs-only-L static)
+  foreach(query cflags libs libs-only-L static static-cflags)
     if(query STREQUAL "static")
       set(flags --static --libs-only-l)
+    elseif(query STREQUAL "static-cflags")
+      # With Cflags.private: QUELVOR_STATIC, so that the header does not
+      # ask for the DLL's import table.
+      set(flags --static --cflags)
     else()
       set(flags --${query})
     endif()
@@ -136,11 +140,11 @@ elseif(STEP STREQUAL "pkg_config")
     file(COPY ${prefix}/bin/quelvorlib.dll DESTINATION ${dir})
     # The Windows build's zlib is its own, in the build directory.
     get_filename_component(zlib_dir ${ZLIB_LIBRARY} DIRECTORY)
-    run(${C_COMPILER} ${src} ${pc_cflags} ${pc_libs-only-L} -L${zlib_dir} -static -lquelvor ${pc_static}
+    run(${C_COMPILER} ${src} ${pc_static-cflags} ${pc_libs-only-L} -L${zlib_dir} -static -lquelvor ${pc_static}
       -o ${dir}/consumer_static.exe)
   else()
     run(${C_COMPILER} ${src} ${pc_cflags} ${pc_libs} -Wl,-rpath,${libdir} -o ${dir}/consumer_shared)
-    run(${C_COMPILER} ${src} ${pc_cflags} ${pc_libs-only-L} -Wl,-Bstatic -lquelvor -Wl,-Bdynamic ${pc_static}
+    run(${C_COMPILER} ${src} ${pc_static-cflags} ${pc_libs-only-L} -Wl,-Bstatic -lquelvor -Wl,-Bdynamic ${pc_static}
       -o ${dir}/consumer_static)
     # The static program needs no libquelvor.so.
     execute_process(COMMAND readelf -d ${dir}/consumer_static OUTPUT_VARIABLE dynamic COMMAND_ERROR_IS_FATAL ANY)
