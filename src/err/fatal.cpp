@@ -34,11 +34,14 @@ bool log_path(char* out, std::size_t n, const platform::Options& opt) {
     return w > 0 && static_cast<std::size_t>(w) < n;
 }
 
-void append_log(const char* message, std::uint32_t event_code, const platform::Options& opt) {
-    char path[platform::kPathMax];
-    if (!log_path(path, sizeof path, opt)) return;
+// False when the entry did not reach the log: its path cannot be made (path
+// is then empty) or the file does not open.
+bool append_log(const char* message, std::uint32_t event_code, const platform::Options& opt, char* path,
+                std::size_t path_size) {
+    path[0] = '\0';
+    if (!log_path(path, path_size, opt)) return path[0] = '\0', false;
     std::FILE* f = platform::log_open_append(path);
-    if (!f) return;
+    if (!f) return false;
     char when[25];
     platform::local_time_text(when);
     const std::size_t need = std::strlen(message) + 64;
@@ -51,6 +54,18 @@ void append_log(const char* message, std::uint32_t event_code, const platform::O
         if (entry != small) std::free(entry);
     }
     std::fclose(f);
+    return true;
+}
+
+// What the system log and the person are told when the error log could not
+// be written (a program in a folder it may not write, as under Program Files,
+// sets ErrorLogDir).
+void log_failure_note(char* out, std::size_t n, const char* path) {
+    if (path[0] == '\0')
+        std::snprintf(out, n, "%s could not be written: its path is too long (ErrorLogDir)", kLogName);
+    else
+        std::snprintf(out, n, "%s could not be written: %s (set ErrorLogDir to a folder this program may write)",
+                      kLogName, path);
 }
 
 }  // namespace
@@ -71,8 +86,17 @@ void report_fatal(const char* message, std::uint32_t event_code) {
     if (!message) message = "";
     platform::event_log(event_code, message);
     const platform::Options opt = platform::options_read();
-    if (opt.no_error_log == 0) append_log(message, event_code, opt);
-    if (opt.no_message_box == 0) platform::message_box(message);
+    char path[platform::kPathMax];
+    char note[platform::kPathMax + 96];
+    char shown[sizeof note + 512];
+    const char* text = message;
+    if (opt.no_error_log == 0 && !append_log(message, event_code, opt, path, sizeof path)) {
+        log_failure_note(note, sizeof note, path);
+        platform::event_log(event_code, note);
+        std::snprintf(shown, sizeof shown, "%s (%s)", message, note);
+        text = shown;
+    }
+    if (opt.no_message_box == 0) platform::message_box(text);
 }
 
 void fatal_exit(const char* message, std::uint32_t event_code) {

@@ -55,6 +55,51 @@ TEST(DllResources, VersionBlock) {
     EXPECT_EQ(version_string(info, "OriginalFilename"), "quelvorlib.dll");
     EXPECT_EQ(version_string(info, "FileVersion"), "4.4.4.0");
     EXPECT_EQ(version_string(info, "ProductVersion"), "4.4.0.0");
+    EXPECT_EQ(version_string(info, "CompanyName"), "The Quelvor developers");
+    EXPECT_EQ(version_string(info, "LegalCopyright"), "Copyright (c) 2026-2027 The Quelvor developers. MIT License.");
+}
+
+// quelvor.exe has a version block of its own, and a manifest that gives it
+// (and the DLL under it) the UTF-8 code page.
+TEST(DllResources, ToolVersionBlockAndManifest) {
+    const char* tool = QUELVOR_TOOL_PATH;
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(tool, &ignored);
+    ASSERT_GT(size, 0u);
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoA(tool, 0, size, info.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT len = 0;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &len));
+    EXPECT_EQ(fixed->dwFileType, DWORD{VFT_APP});
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00040004u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000000u);
+    const struct {
+        const char* name;
+        const char* value;
+    } kStrings[] = {
+        {"OriginalFilename", "quelvor.exe"},
+        {"InternalName", "quelvor"},
+        {"FileDescription", "Quelvor command-line tool"},
+        {"FileVersion", "4.4.0.0"},
+        {"ProductName", "Quelvor"},
+        {"ProductVersion", "4.4.0.0"},
+        {"CompanyName", "The Quelvor developers"},
+        {"LegalCopyright", "Copyright (c) 2026-2027 The Quelvor developers. MIT License."},
+    };
+    for (const auto& k : kStrings) EXPECT_EQ(version_string(info, k.name), k.value) << k.name;
+
+    HMODULE exe = LoadLibraryExA(tool, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(exe, nullptr);
+    HRSRC res = FindResourceA(exe, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+    ASSERT_NE(res, nullptr);
+    const char* text = static_cast<const char*>(LockResource(LoadResource(exe, res)));
+    const std::string manifest(text, SizeofResource(exe, res));
+    FreeLibrary(exe);
+    EXPECT_NE(manifest.find("<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">UTF-8"
+                            "</activeCodePage>"),
+              std::string::npos)
+        << manifest;
 }
 
 // What the event viewer shows for an event of the library: the message table's
