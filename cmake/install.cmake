@@ -107,6 +107,26 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/quelvorConfigVersion.cmak
 install(FILES ${PROJECT_BINARY_DIR}/quelvorConfig.cmake ${PROJECT_BINARY_DIR}/quelvorConfigVersion.cmake
   DESTINATION ${QUELVOR_CMAKE_DIR})
 
+# The license, in every package. The Windows kit has it, its own README and
+# the notices of what is linked in at its top, as texts for Notepad (CR LF);
+# beside the libraries the module-definition file, zlib for the static
+# library, and the Visual C++ import library where the build made one.
+if(WIN32)
+  set(qv_kit ${PROJECT_BINARY_DIR}/kit)
+  configure_file(${PROJECT_SOURCE_DIR}/res/kit/README.txt ${qv_kit}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/res/kit/THIRD-PARTY-NOTICES.txt ${qv_kit}/THIRD-PARTY-NOTICES.txt @ONLY
+    NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${qv_kit}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${qv_kit}/README.txt ${qv_kit}/LICENSE.txt ${qv_kit}/THIRD-PARTY-NOTICES.txt DESTINATION .)
+  install(FILES ${QUELVOR_DEF_FILE} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(FILES ${PROJECT_BINARY_DIR}/quelvorlib.lib DESTINATION ${CMAKE_INSTALL_LIBDIR} OPTIONAL)
+  if(ZLIB_LIBRARY MATCHES "\\.a$" AND NOT ZLIB_LIBRARY MATCHES "\\.dll\\.a$")
+    install(FILES ${ZLIB_LIBRARY} DESTINATION ${CMAKE_INSTALL_LIBDIR} RENAME libz.a)
+  endif()
+else()
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
 # The front page with the documentation and the examples beside it, so that
 # their links between each other hold.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -50,16 +50,39 @@ endfunction()
 
 # The paths an installed tree must have, relative to its prefix.
 if(WIN32)
+  set(kit_texts README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt)
   set(tree_files bin/quelvorlib.dll bin/quelvor.exe lib/libquelvorlib.dll.a lib/libquelvor.a include/quelvor.h
     lib/pkgconfig/quelvor.pc lib/cmake/quelvor/quelvorConfig.cmake share/man/man1/quelvor.1
-    share/doc/quelvor/README.md share/doc/quelvor/docs/README.md share/doc/quelvor/examples/CMakeLists.txt)
+    share/doc/quelvor/README.md share/doc/quelvor/docs/README.md share/doc/quelvor/examples/CMakeLists.txt
+    ${kit_texts} lib/quelvorlib.def lib/libz.a)
+  set(binaries bin/quelvorlib.dll bin/quelvor.exe lib/libquelvor.a)
 else()
   set(tree_files lib/libquelvor.so.4.4.0 lib/libquelvor.so.4 lib/libquelvor.so lib/libquelvor.a bin/quelvor
     include/quelvor.h lib/pkgconfig/quelvor.pc lib/cmake/quelvor/quelvorConfig.cmake
     lib/cmake/quelvor/quelvorConfigVersion.cmake share/man/man1/quelvor.1 share/doc/quelvor/README.md
     share/doc/quelvor/docs/README.md share/doc/quelvor/examples/CMakeLists.txt
-    share/bash-completion/completions/quelvor)
+    share/bash-completion/completions/quelvor share/doc/quelvor/LICENSE)
+  set(binaries lib/libquelvor.so.4.4.0 bin/quelvor lib/libquelvor.a)
 endif()
+
+# The binaries of a tree carry no debug information; on Windows the DLL and
+# the tool name the file that holds it (.gnu_debuglink), which stays with the
+# build and out of the tree.
+function(expect_stripped dir)
+  foreach(f ${binaries})
+    execute_process(COMMAND ${OBJDUMP} -h ${dir}/${f} OUTPUT_VARIABLE sections COMMAND_ERROR_IS_FATAL ANY)
+    if(sections MATCHES "[ \t]\\.debug_")
+      message(FATAL_ERROR "${dir}/${f} carries debug information:\n${sections}")
+    endif()
+    if(WIN32 AND NOT f MATCHES "\\.a$" AND NOT sections MATCHES "\\.gnu_debuglink")
+      message(FATAL_ERROR "${dir}/${f} names no file of debug information:\n${sections}")
+    endif()
+  endforeach()
+  file(GLOB_RECURSE debug_files ${dir}/*.debug)
+  if(debug_files)
+    message(FATAL_ERROR "debug information in the tree: ${debug_files}")
+  endif()
+endfunction()
 
 set(tool_check ${SOURCE_DIR}/tests/package/consumer/consumer.c)
 set(tool_expect "^[0-9a-f]+  ")
@@ -69,6 +92,7 @@ if(STEP STREQUAL "install")
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${STAGE}/installing)
   file(RENAME ${STAGE}/installing ${prefix})
   expect_files(${prefix} ${tree_files})
+  expect_stripped(${prefix})
   if(NOT WIN32)
     file(READ_SYMLINK ${prefix}/lib/libquelvor.so.4 soname_link)
     if(NOT soname_link STREQUAL "libquelvor.so.4.4.0")
@@ -197,7 +221,32 @@ elseif(STEP STREQUAL "cpack")
     set(root ${dir}/unpacked/usr)
   endif()
   expect_files(${root} ${tree_files})
+  expect_stripped(${root})
   run_program("${tool_expect}" ${root}/bin/quelvor${exe} hash ${tool_check})
+  if(WIN32)
+    # What a Notepad user opens has CR LF line ends and nothing else.
+    foreach(t ${kit_texts})
+      file(READ ${root}/${t} text HEX)
+      string(REGEX REPLACE "(..)" "\\1 " text "${text}")
+      string(REPLACE "0d 0a " "" bare "${text}")
+      if(bare MATCHES "0a |0d ")
+        message(FATAL_ERROR "${t} has a line end other than CR LF")
+      endif()
+    endforeach()
+    # The static library links as the kit's README.txt says, from the kit
+    # alone (its zlib included), with g++ or with gcc alone.
+    set(kit_link -Llib -lquelvor -lz)
+    set(kit_system -ladvapi32 -luser32 -lcomctl32 -lbcrypt -static)
+    execute_process(COMMAND ${C_COMPILER} -c ${tool_check} -DQUELVOR_STATIC -Iinclude -o ${dir}/app.o
+      WORKING_DIRECTORY ${root} COMMAND_ECHO STDOUT COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${CXX_COMPILER} ${dir}/app.o ${kit_link} ${kit_system} -o ${dir}/app_gxx.exe
+      WORKING_DIRECTORY ${root} COMMAND_ECHO STDOUT COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${C_COMPILER} ${tool_check} -DQUELVOR_STATIC -Iinclude ${kit_link} -lstdc++ -lwinpthread
+      ${kit_system} -o ${dir}/app_gcc.exe WORKING_DIRECTORY ${root} COMMAND_ECHO STDOUT COMMAND_ERROR_IS_FATAL ANY)
+    foreach(app app_gxx app_gcc)
+      run_program("ok" ${dir}/${app}.exe)
+    endforeach()
+  endif()
 
 elseif(STEP STREQUAL "subproject")
   set(dir ${STAGE}/subproject-${VIA})
