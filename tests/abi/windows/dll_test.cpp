@@ -30,16 +30,29 @@ std::string version_string(const std::vector<char>& info, const char* name) {
     return std::string(text, strnlen(text, len));
 }
 
-TEST(DllResources, VersionBlock) {
+// The version block of a file; empty when it has none.
+std::vector<char> version_info(const char* file) {
     DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(kDll, &ignored);
-    ASSERT_GT(size, 0u);
+    const DWORD size = GetFileVersionInfoSizeA(file, &ignored);
     std::vector<char> info(size);
-    ASSERT_TRUE(GetFileVersionInfoA(kDll, 0, size, info.data()));
+    if (size == 0 || !GetFileVersionInfoA(file, 0, size, info.data())) info.clear();
+    return info;
+}
+
+// Its fixed part, or nullptr.
+const VS_FIXEDFILEINFO* fixed_info(const std::vector<char>& info) {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT len = 0;
-    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &len));
-    ASSERT_EQ(len, sizeof(VS_FIXEDFILEINFO));
+    if (info.empty() || !VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &len) ||
+        len != sizeof(VS_FIXEDFILEINFO))
+        return nullptr;
+    return fixed;
+}
+
+TEST(DllResources, VersionBlock) {
+    const std::vector<char> info = version_info(kDll);
+    const VS_FIXEDFILEINFO* fixed = fixed_info(info);
+    ASSERT_NE(fixed, nullptr);
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
     EXPECT_EQ(fixed->dwFileVersionMS, 0x00040004u) << "file version 4.4.4.0";
     EXPECT_EQ(fixed->dwFileVersionLS, 0x00040000u);
@@ -47,6 +60,7 @@ TEST(DllResources, VersionBlock) {
     EXPECT_EQ(fixed->dwProductVersionLS, 0x00000000u);
     EXPECT_EQ(fixed->dwFileType, DWORD{VFT_DLL});
     WORD* translation = nullptr;
+    UINT len = 0;
     ASSERT_TRUE(VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &len));
     ASSERT_GE(len, 4u);
     EXPECT_EQ(translation[0], 0x409);
@@ -63,14 +77,9 @@ TEST(DllResources, VersionBlock) {
 // (and the DLL under it) the UTF-8 code page.
 TEST(DllResources, ToolVersionBlockAndManifest) {
     const char* tool = QUELVOR_TOOL_PATH;
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(tool, &ignored);
-    ASSERT_GT(size, 0u);
-    std::vector<char> info(size);
-    ASSERT_TRUE(GetFileVersionInfoA(tool, 0, size, info.data()));
-    VS_FIXEDFILEINFO* fixed = nullptr;
-    UINT len = 0;
-    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &len));
+    const std::vector<char> info = version_info(tool);
+    const VS_FIXEDFILEINFO* fixed = fixed_info(info);
+    ASSERT_NE(fixed, nullptr);
     EXPECT_EQ(fixed->dwFileType, DWORD{VFT_APP});
     EXPECT_EQ(fixed->dwFileVersionMS, 0x00040004u);
     EXPECT_EQ(fixed->dwFileVersionLS, 0x00000000u);
