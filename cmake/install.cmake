@@ -85,7 +85,7 @@ endif()
 if(WIN32)
   # -lquelvorlib finds the import library of quelvorlib.dll.
   set(QUELVOR_PC_LIB quelvorlib)
-  set(QUELVOR_PC_PRIVATE "-lstdc++ -lz -lpthread -ladvapi32 -luser32 -lbcrypt")
+  set(QUELVOR_PC_PRIVATE "-lstdc++ -lz -lpthread -ladvapi32 -luser32 -lcomctl32 -lbcrypt")
 else()
   set(QUELVOR_PC_LIB quelvor)
   # What a static link of libquelvor.a needs beside it.

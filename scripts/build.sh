@@ -87,7 +87,7 @@ windows_zlib() {
     # archive) fails its part of the update; what counts is that the exact
     # release is found in the others.
     apt-get "${opts[@]}" -q update || echo "(some sources have no source packages; looking for zlib $version in the others)"
-    if ! apt-cache "${opts[@]}" showsrc zlib 2>/dev/null | grep -qx "Version: $version"; then
+    if ! apt-cache "${opts[@]}" showsrc zlib 2>/dev/null | grep -qxF "Version: $version"; then
         echo "zlib $version, the release zlib1g-dev has here, is in none of these source lists:" >&2
         sed 's/^/    /' "$dir/apt/sources.list" >&2
         echo "The Windows build links that release only; add the suite it comes from to apt's sources, or" \

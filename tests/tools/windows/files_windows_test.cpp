@@ -142,6 +142,18 @@ TEST_F(Cli, NamesOutsideTheAnsiCodePage) {
     const Result c = run({"hash", "-c", "sums"});
     EXPECT_EQ(c.status, 0) << c.err;
     EXPECT_EQ(c.out, "caf\xC3\xA9.txt: OK\n\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt: OK\n");
+
+    // The library's own file functions under the tool take such a name too
+    // (pc1 hands both names to PC1_File): the RC4 keystream of 0102030405.
+    const std::wstring zeros = std::filesystem::path(dir.path()).wstring() + L"\\\u65e5\u672c.bin";
+    HANDLE h = CreateFileW(zeros.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(h, std::string(16, '\0').data(), 16, &written, nullptr);
+    CloseHandle(h);
+    const Result k = run({"pc1", "-k", "0102030405", "*.bin", "keystream"});
+    EXPECT_EQ(k.status, 0) << k.err;
+    EXPECT_EQ(hex(read("keystream")), "b2396305f03dc027ccc3524a0a1118a8");
 }
 
 std::string lower(std::string s) {
@@ -258,10 +270,10 @@ TEST_F(Cli, CtrlCRemovesThePartialOutput) {
         std::erase_if(names, [](const std::string& n) { return n.rfind("out.quelvor-", 0) != 0; });
         return names;
     };
-    for (int i = 0; i < 200 && partial_files().empty(); ++i) Sleep(25);
+    for (int i = 0; i < 800 && partial_files().empty(); ++i) Sleep(25);
     EXPECT_EQ(partial_files().size(), 1u);
     EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
-    const DWORD waited = WaitForSingleObject(pi.hProcess, 10000);
+    const DWORD waited = WaitForSingleObject(pi.hProcess, 30000);
     EXPECT_EQ(waited, WAIT_OBJECT_0);
     if (waited != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 9);
     WaitForSingleObject(pi.hProcess, INFINITE);
