@@ -35,11 +35,14 @@ bool log_path(char* out, std::size_t n, const platform::Options& opt) {
 }
 
 // False when the entry did not reach the log: its path cannot be made (path
-// is then empty) or the file does not open.
+// is then empty), the file does not open, or the write or close fails (a
+// full disk).
 bool append_log(const char* message, std::uint32_t event_code, const platform::Options& opt, char* path,
                 std::size_t path_size) {
-    path[0] = '\0';
-    if (!log_path(path, path_size, opt)) return path[0] = '\0', false;
+    if (!log_path(path, path_size, opt)) {
+        path[0] = '\0';
+        return false;
+    }
     std::FILE* f = platform::log_open_append(path);
     if (!f) return false;
     char when[25];
@@ -47,14 +50,14 @@ bool append_log(const char* message, std::uint32_t event_code, const platform::O
     const std::size_t need = std::strlen(message) + 64;
     char small[512];
     char* entry = need <= sizeof small ? small : static_cast<char*>(std::malloc(need));
+    bool written = false;
     if (entry) {
         const std::size_t len = error_log_entry(entry, need <= sizeof small ? sizeof small : need, when,
                                                 message, event_code);
-        std::fwrite(entry, 1, len, f);
+        written = std::fwrite(entry, 1, len, f) == len;
         if (entry != small) std::free(entry);
     }
-    std::fclose(f);
-    return true;
+    return std::fclose(f) == 0 && written;
 }
 
 // What the system log and the person are told when the error log could not

@@ -188,9 +188,20 @@ TEST(Fatal, ALogThatCannotBeWrittenIsSaidWithTheMessage) {
                   std::vector<std::string>{"too long (apierr.log could not be written: its path is too long (ErrorLogDir))"});
     }
     opt.set({.no_error_log = 1, .error_log_dir = missing});
+    {
+        qvtest::ShownMessages shown;
+        quelvor::report_fatal("not logged", 0xC0001F40);
+        EXPECT_EQ(shown.take(), std::vector<std::string>{"not logged"});
+    }
+    // A log that opens but whose entry does not reach the disk (it is full).
+    const std::string full = qvtest::full_device();
+    if (full.empty() || !qvtest::symbolic_link(full, dir.path() + pf::kDirSeparator + "apierr.log")) return;
+    opt.set({.error_log_dir = dir.path()});
     qvtest::ShownMessages shown;
-    quelvor::report_fatal("not logged", 0xC0001F40);
-    EXPECT_EQ(shown.take(), std::vector<std::string>{"not logged"});
+    quelvor::report_fatal("disk full", 0xC0001F40);
+    EXPECT_EQ(shown.take(), std::vector<std::string>{"disk full (apierr.log could not be written: " + dir.path() +
+                                                     pf::kDirSeparator +
+                                                     "apierr.log (set ErrorLogDir to a folder this program may write))"});
 }
 
 using FatalDeathTest = testing::Test;

@@ -272,7 +272,10 @@ int check_digests(const Command& self, const Args& args, const HashAlg& fallback
                 line += ch;
                 // A list saved by Notepad or PowerShell may start with a
                 // byte-order mark: UTF-8's is skipped, UTF-16 is refused.
-                if (first_line && line == "\xEF\xBB\xBF") line.clear(), first_line = false;
+                if (first_line && line == "\xEF\xBB\xBF") {
+                    line.clear();
+                    first_line = false;
+                }
                 if (first_line && line.size() == 2) {
                     if (line == "\xFF\xFE") utf16 = "little-endian";
                     else if (line == "\xFE\xFF") utf16 = "big-endian";
