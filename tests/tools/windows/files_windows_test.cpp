@@ -83,7 +83,7 @@ const char kAbc256[] = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61
 const char kEmpty256[] = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 
 // At a Windows prompt the program expands its own wildcards; a pattern that
-// matches nothing stays as typed, and so does one in quotes.
+// matches nothing stays as typed.
 TEST_F(Cli, WildcardsInFileArgumentsAreExpanded) {
     write("a.txt", "abc");
     write("b.txt", "");
