@@ -53,31 +53,16 @@ bool is_directory(const char* name) {
 
 }  // namespace
 
-// Binary standard streams: the data the tool reads and writes are bytes, and
-// its text output has the same LF line ends as on other platforms.
-// Under its manifest the tool's code page is UTF-8, so are the names it
-// prints; a console shows them so while the tool runs, and gets its own code
-// page back at the end.
 namespace {
 
+// Under its manifest the tool's code page is UTF-8, and so are the names it
+// prints; a console shows them so while the tool runs, and gets its own code
+// page back at the end (0: it was not changed).
 UINT g_console_output_cp = 0;
 
-void restore_console_output_cp() { SetConsoleOutputCP(g_console_output_cp); }
-
-}  // namespace
-
-void os_prepare_stdio() {
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-    const UINT console_cp = GetConsoleOutputCP();
-    if (GetACP() == CP_UTF8 && console_cp != 0 && console_cp != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
-        g_console_output_cp = console_cp;
-        std::atexit(restore_console_output_cp);
-    }
+void restore_console_output_cp() {
+    if (g_console_output_cp != 0) SetConsoleOutputCP(g_console_output_cp);
 }
-
-namespace {
 
 // The file the console control handler removes (Ctrl-C, Ctrl-Break, a closed
 // console window): copied before it is armed, so that the handler, which runs
@@ -89,20 +74,40 @@ volatile LONG interrupted_armed = 0;
 
 BOOL WINAPI on_console_stop(DWORD) {
     if (InterlockedCompareExchange(&interrupted_armed, 0, 0) != 0) DeleteFileA(interrupted_file);
+    // The process ends without running its exit handlers.
+    restore_console_output_cp();
     return FALSE;  // the next handler, the system's, ends the process
+}
+
+void install_console_handler() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    SetConsoleCtrlHandler(on_console_stop, TRUE);
 }
 
 }  // namespace
 
+// Binary standard streams: the data the tool reads and writes are bytes, and
+// its text output has the same LF line ends as on other platforms.
+void os_prepare_stdio() {
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    const UINT console_cp = GetConsoleOutputCP();
+    if (GetACP() == CP_UTF8 && console_cp != 0 && console_cp != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+        g_console_output_cp = console_cp;
+        std::atexit(restore_console_output_cp);
+        install_console_handler();
+    }
+}
+
 void os_remove_if_interrupted(const char* name) {
-    static bool installed = false;
     InterlockedExchange(&interrupted_armed, 0);
     if (name == nullptr || ::strlen(name) >= sizeof interrupted_file) return;
     ::memcpy(interrupted_file, name, ::strlen(name) + 1);
     InterlockedExchange(&interrupted_armed, 1);
-    if (installed) return;
-    installed = true;
-    SetConsoleCtrlHandler(on_console_stop, TRUE);
+    install_console_handler();
 }
 
 int os_open_input(const char* name, std::string& why) {
