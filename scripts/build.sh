@@ -4,6 +4,9 @@
 #   scripts/build.sh test     install what is missing, build, run the whole test suite
 #   scripts/build.sh package  build and make the installable package (cpack) under BUILD_DIR/packages
 #   scripts/build.sh deps     only install what is missing (for the tests and benchmarks too)
+#   scripts/build.sh zlib-sources  the deb-src lines of the list the Windows build fetches
+#                             zlib's source package through (QUELVOR_APT_ETC: apt's
+#                             configuration directory, /etc/apt by default)
 # BUILD_DIR (default: build) and extra CMake arguments through CMAKE_ARGS;
 # BUILD_TARGETS builds only those targets (and what they need).
 # demo needs only the compiler, CMake, Ninja and zlib, and package on Linux
@@ -115,9 +118,9 @@ windows_zlib() {
 # alike, each with its own keyring, so that the release installed from any of
 # them (main, updates, security) is found.
 windows_zlib_sources() {
-    local f
+    local f etc=${QUELVOR_APT_ETC:-/etc/apt}
     {
-        for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        for f in "$etc/sources.list" "$etc"/sources.list.d/*.list; do
             [ -f "$f" ] || continue
             # deb [options] URI SUITE COMPONENT...
             awk '$1 == "deb" || $1 == "deb-src" {
@@ -133,12 +136,12 @@ windows_zlib_sources() {
                     print keyring "|" line
                 }' "$f"
         done
-        for f in /etc/apt/sources.list.d/*.sources; do
+        for f in "$etc"/sources.list.d/*.sources; do
             [ -f "$f" ] || continue
             # Paragraphs of "Field: value" lines; a value may go on in
             # indented lines (an inline key does: then the default keyrings).
             awk 'function flush() {
-                    if (types ~ /(^| )deb( |$)/ && enabled != "no") {
+                    if (types ~ /(^| )deb(-src)?( |$)/ && enabled != "no") {
                         nu = split(uris, u, " "); ns = split(suites, s, " ")
                         for (a = 1; a <= nu; a++) for (b = 1; b <= ns; b++) print keyring "|" u[a] " " s[b] " " comps
                     }
@@ -216,8 +219,11 @@ case "${1:-}" in
     deps)
         install_missing test
         ;;
+    zlib-sources)
+        windows_zlib_sources
+        ;;
     *)
-        echo "usage: [QUELVOR_TARGET=windows] $0 demo|test|package|deps" >&2
+        echo "usage: [QUELVOR_TARGET=windows] $0 demo|test|package|deps|zlib-sources" >&2
         exit 2
         ;;
 esac
