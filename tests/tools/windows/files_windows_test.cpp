@@ -104,7 +104,10 @@ TEST_F(Cli, WildcardsInFileArgumentsAreExpanded) {
         EXPECT_EQ(r.status, c.status) << c.args[1] << ": " << r.err;
         EXPECT_EQ(r.out, c.out) << c.args[1];
     }
-    EXPECT_EQ(run({"hash", "none*.txt"}).err, "quelvor hash: none*.txt: Invalid argument (OPEN_ERROR)\n");
+    EXPECT_EQ(run({"hash", "none*.txt"}).err, "quelvor hash: none*.txt: No such file or directory (OPEN_ERROR)\n");
+    EXPECT_EQ(run({"hash", "-c"}, std::string(kAbc256) + "  none?.txt\n").err,
+              "quelvor hash: none?.txt: No such file or directory (OPEN_ERROR)\n"
+              "quelvor hash: WARNING: 1 listed file could not be read\n");
 }
 
 // A backslash separates directories: hash prints a path as typed, and --check

@@ -116,7 +116,9 @@ int os_open_input(const char* name, std::string& why) {
         return -1;
     }
     const int fd = _open(name, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-    if (fd < 0) why = reason(errno);
+    // A pattern that matched no file reaches us as typed: no file has such a
+    // name, so it is not found (the runtime says "Invalid argument").
+    if (fd < 0) why = reason(errno == EINVAL && ::strpbrk(name, "*?") ? ENOENT : errno);
     return fd;
 }
 
