@@ -31,12 +31,28 @@ endif()
 include(CMakePackageConfigHelpers)
 set(QUELVOR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/quelvor)
 
+# Installed binaries carry no debug information, as distributions ship them:
+# the shared library and the tool are stripped (`cmake --install --strip` is
+# the default) and the static library loses its debug sections; the build
+# directory keeps everything. (The Windows DLL and tool are already stripped
+# in the build, their debug information beside them.)
+# -DQUELVOR_INSTALL_STRIP=OFF installs them as built.
+option(QUELVOR_INSTALL_STRIP "Install stripped binaries" ON)
+if(QUELVOR_INSTALL_STRIP AND NOT WIN32)
+  install(CODE "set(CMAKE_INSTALL_DO_STRIP 1)")
+endif()
+
 install(FILES ${PROJECT_SOURCE_DIR}/include/quelvor.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS quelvor EXPORT quelvorTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS quelvor_static EXPORT quelvorStaticTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+if(QUELVOR_INSTALL_STRIP AND CMAKE_STRIP)
+  install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:quelvor_static>\"
+    COMMAND_ERROR_IS_FATAL ANY)")
+endif()
 
 if(TARGET quelvor_tool)
   if(NOT WIN32)
@@ -69,7 +85,7 @@ endif()
 if(WIN32)
   # -lquelvorlib finds the import library of quelvorlib.dll.
   set(QUELVOR_PC_LIB quelvorlib)
-  set(QUELVOR_PC_PRIVATE "-lstdc++ -lz -lpthread -ladvapi32 -luser32 -lbcrypt")
+  set(QUELVOR_PC_PRIVATE "-lstdc++ -lz -lpthread -ladvapi32 -luser32 -lcomctl32 -lbcrypt")
 else()
   set(QUELVOR_PC_LIB quelvor)
   # What a static link of libquelvor.a needs beside it.
@@ -90,6 +106,26 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/quelvorConfigVersion.cmak
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/quelvorConfig.cmake ${PROJECT_BINARY_DIR}/quelvorConfigVersion.cmake
   DESTINATION ${QUELVOR_CMAKE_DIR})
+
+# The license, in every package. The Windows kit has it, its own README and
+# the notices of what is linked in at its top, as texts for Notepad (CR LF);
+# beside the libraries the module-definition file, zlib for the static
+# library, and the Visual C++ import library where the build made one.
+if(WIN32)
+  set(qv_kit ${PROJECT_BINARY_DIR}/kit)
+  configure_file(${PROJECT_SOURCE_DIR}/res/kit/README.txt ${qv_kit}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/res/kit/THIRD-PARTY-NOTICES.txt ${qv_kit}/THIRD-PARTY-NOTICES.txt @ONLY
+    NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${qv_kit}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${qv_kit}/README.txt ${qv_kit}/LICENSE.txt ${qv_kit}/THIRD-PARTY-NOTICES.txt DESTINATION .)
+  install(FILES ${QUELVOR_DEF_FILE} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(FILES ${PROJECT_BINARY_DIR}/quelvorlib.lib DESTINATION ${CMAKE_INSTALL_LIBDIR} OPTIONAL)
+  if(ZLIB_LIBRARY MATCHES "\\.a$" AND NOT ZLIB_LIBRARY MATCHES "\\.dll\\.a$")
+    install(FILES ${ZLIB_LIBRARY} DESTINATION ${CMAKE_INSTALL_LIBDIR} RENAME libz.a)
+  endif()
+else()
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 # The front page with the documentation and the examples beside it, so that
 # their links between each other hold.

@@ -1,7 +1,8 @@
 # cpack in the build directory makes, of what `cmake --install` puts:
 #   Linux:   packages/quelvor_4.4.0_<arch>.deb, installing under /usr
 #   Windows: packages/quelvor-4.4.0-win64.zip, one directory quelvor-4.4.0-win64/
-#            with bin/ (quelvorlib.dll, quelvor.exe), lib/, include/ and share/
+#            with README.txt, LICENSE.txt, THIRD-PARTY-NOTICES.txt, bin/
+#            (quelvorlib.dll, quelvor.exe), lib/, include/ and share/
 # (scripts/build.sh package builds and runs it.)
 set(CPACK_PACKAGE_NAME quelvor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -15,6 +16,7 @@ set(CPACK_PACKAGE_DESCRIPTION
   "secure wiping as plain C functions, with the quelvor command-line tool.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 set(CPACK_SOURCE_GENERATOR "")
 

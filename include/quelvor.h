@@ -1,5 +1,5 @@
 /*
- * quelvor.h - the C interface of the Quelvor cryptography toolkit (libquelvor.so).
+ * quelvor.h - the C interface of the Quelvor cryptography toolkit (libquelvor.so, quelvorlib.dll).
  *
  * Every function is synchronous and may be called from any number of threads.
  * Buffers, texts and file names belong to the caller; lengths and counts are
@@ -26,14 +26,30 @@
 #define QUELVOR_VERSION_NUMBER 440
 #define QUELVOR_VERSION_STRING "4.4.0"
 
+/* On Windows a program that uses quelvorlib.dll calls it through
+   __declspec(dllimport); one linked with the static library defines
+   QUELVOR_STATIC before including this header (the CMake target
+   quelvor::quelvor_static does).  The library's own build defines
+   QUELVOR_BUILD: its exports are named by its module-definition file. */
 #if defined(QUELVOR_BUILD)
+#if defined(_WIN32)
+#define QV_API
+#else
 #define QV_API __attribute__((visibility("default")))
+#endif
+#elif defined(_WIN32) && !defined(QUELVOR_STATIC)
+#define QV_API __declspec(dllimport)
 #else
 #define QV_API
 #endif
 
+/* No function throws; C++98/03 compilers get the older spelling. */
 #ifdef __cplusplus
+#if __cplusplus >= 201103L || (defined(_MSC_VER) && _MSC_VER >= 1900)
 #define QV_NOEXCEPT noexcept
+#else
+#define QV_NOEXCEPT throw()
+#endif
 extern "C" {
 #else
 #define QV_NOEXCEPT

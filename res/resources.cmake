@@ -16,6 +16,12 @@ add_custom_command(
   DEPENDS ${res_out}/messages.mc
   COMMENT "Compiling the event-log message table")
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/quelvorlib.rc PROPERTIES
-  OBJECT_DEPENDS "${res_out}/messages.rc;${res_out}/MSG00409.bin;${CMAKE_CURRENT_LIST_DIR}/version.rc;${CMAKE_CURRENT_LIST_DIR}/prompt.rc;${CMAKE_CURRENT_LIST_DIR}/prompt_dialog.h"
+  OBJECT_DEPENDS "${res_out}/messages.rc;${res_out}/MSG00409.bin;${CMAKE_CURRENT_LIST_DIR}/version.rc;${CMAKE_CURRENT_LIST_DIR}/prompt.rc;${CMAKE_CURRENT_LIST_DIR}/prompt_dialog.h;${CMAKE_CURRENT_LIST_DIR}/product.h"
   INCLUDE_DIRECTORIES "${res_out};${CMAKE_CURRENT_LIST_DIR}")
 set(QUELVOR_RESOURCES ${CMAKE_CURRENT_LIST_DIR}/quelvorlib.rc)
+
+# quelvor.exe's own: its version block and its manifest (tool.rc).
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/tool.rc PROPERTIES
+  OBJECT_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/tool.manifest;${CMAKE_CURRENT_LIST_DIR}/product.h"
+  INCLUDE_DIRECTORIES "${CMAKE_CURRENT_LIST_DIR}")
+set(QUELVOR_TOOL_RESOURCES ${CMAKE_CURRENT_LIST_DIR}/tool.rc)

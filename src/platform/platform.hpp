@@ -74,7 +74,7 @@ Options options_read();
 // path allocates memory: it runs when the heap is exhausted.
 int log_open_append(const char* path);
 bool log_write(int fd, const char* text, std::size_t n);
-void log_close(int fd);
+bool log_close(int fd);
 void event_log(std::uint32_t event_code, const char* message);
 void message_box(const char* message);
 

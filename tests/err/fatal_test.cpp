@@ -162,6 +162,48 @@ TEST(Fatal, TooLongLogDirIsRefusedNotCut) {
     EXPECT_EQ(read_file(beside).find(marker), std::string::npos);
 }
 
+// A log that cannot be written (a folder that does not exist, or that the
+// program may not write, as under Program Files) is not passed over in
+// silence: the person is told with the message, and the system log gets an
+// entry of its own (recorded on Windows, in fatal_windows_test.cpp).
+TEST(Fatal, ALogThatCannotBeWrittenIsSaidWithTheMessage) {
+    TempDir dir;
+    const std::string missing = dir.path() + pf::kDirSeparator + "missing";
+    const std::string path = missing + pf::kDirSeparator + "apierr.log";
+    ReportOptions opt({.error_log_dir = missing});
+    {
+        qvtest::ShownMessages shown;
+        quelvor::report_fatal("Failed Known Answer Test for SHA-1", 0xC0001F46);
+        EXPECT_EQ(shown.take(), std::vector<std::string>{"Failed Known Answer Test for SHA-1 (apierr.log could not be "
+                                                         "written: " + path +
+                                                         " (set ErrorLogDir to a folder this program may write))"});
+    }
+    EXPECT_FALSE(qvtest::path_exists(missing));
+    // A path too long to make says so too; with the log silenced nothing is said.
+    opt.set({.error_log_dir = dir.path() + pf::kDirSeparator + std::string(pf::kPathMax + 10, 'y')});
+    {
+        qvtest::ShownMessages shown;
+        quelvor::report_fatal("too long", 0xC0001F40);
+        EXPECT_EQ(shown.take(),
+                  std::vector<std::string>{"too long (apierr.log could not be written: its path is too long (ErrorLogDir))"});
+    }
+    opt.set({.no_error_log = 1, .error_log_dir = missing});
+    {
+        qvtest::ShownMessages shown;
+        quelvor::report_fatal("not logged", 0xC0001F40);
+        EXPECT_EQ(shown.take(), std::vector<std::string>{"not logged"});
+    }
+    // A log that opens but whose entry does not reach the disk (it is full).
+    const std::string full = qvtest::full_device();
+    if (full.empty() || !qvtest::symbolic_link(full, dir.path() + pf::kDirSeparator + "apierr.log")) return;
+    opt.set({.error_log_dir = dir.path()});
+    qvtest::ShownMessages shown;
+    quelvor::report_fatal("disk full", 0xC0001F40);
+    EXPECT_EQ(shown.take(), std::vector<std::string>{"disk full (apierr.log could not be written: " + dir.path() +
+                                                     pf::kDirSeparator +
+                                                     "apierr.log (set ErrorLogDir to a folder this program may write))"});
+}
+
 using FatalDeathTest = testing::Test;
 
 TEST_F(FatalDeathTest, AllocationTooBigEndsTheProcessWithStatusOne) {

@@ -50,20 +50,43 @@ endfunction()
 
 # The paths an installed tree must have, relative to its prefix.
 if(WIN32)
+  set(kit_texts README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt)
   set(tree_files bin/quelvorlib.dll bin/quelvor.exe lib/libquelvorlib.dll.a lib/libquelvor.a include/quelvor.h
     lib/pkgconfig/quelvor.pc lib/cmake/quelvor/quelvorConfig.cmake share/man/man1/quelvor.1
-    share/doc/quelvor/README.md share/doc/quelvor/docs/README.md share/doc/quelvor/examples/CMakeLists.txt)
+    share/doc/quelvor/README.md share/doc/quelvor/docs/README.md share/doc/quelvor/examples/CMakeLists.txt
+    ${kit_texts} lib/quelvorlib.def lib/libz.a)
+  set(binaries bin/quelvorlib.dll bin/quelvor.exe lib/libquelvor.a)
 else()
   set(tree_files lib/libquelvor.so.4.4.0 lib/libquelvor.so.4 lib/libquelvor.so lib/libquelvor.a bin/quelvor
     include/quelvor.h lib/pkgconfig/quelvor.pc lib/cmake/quelvor/quelvorConfig.cmake
     lib/cmake/quelvor/quelvorConfigVersion.cmake share/man/man1/quelvor.1 share/doc/quelvor/README.md
     share/doc/quelvor/docs/README.md share/doc/quelvor/examples/CMakeLists.txt
-    share/bash-completion/completions/quelvor)
+    share/bash-completion/completions/quelvor share/doc/quelvor/LICENSE)
+  set(binaries lib/libquelvor.so.4.4.0 bin/quelvor lib/libquelvor.a)
 endif()
 if(WIN32)
   # For Visual C++ and VBA: the import library, the .def it is made of, the declarations.
   list(APPEND tree_files lib/quelvorlib.lib lib/quelvorlib.def include/Quelvor.bas)
 endif()
+
+# The binaries of a tree carry no debug information; on Windows the DLL and
+# the tool name the file that holds it (.gnu_debuglink), which stays with the
+# build and out of the tree.
+function(expect_stripped dir)
+  foreach(f ${binaries})
+    execute_process(COMMAND ${OBJDUMP} -h ${dir}/${f} OUTPUT_VARIABLE sections COMMAND_ERROR_IS_FATAL ANY)
+    if(sections MATCHES "[ \t]\\.debug_")
+      message(FATAL_ERROR "${dir}/${f} carries debug information:\n${sections}")
+    endif()
+    if(WIN32 AND NOT f MATCHES "\\.a$" AND NOT sections MATCHES "\\.gnu_debuglink")
+      message(FATAL_ERROR "${dir}/${f} names no file of debug information:\n${sections}")
+    endif()
+  endforeach()
+  file(GLOB_RECURSE debug_files ${dir}/*.debug)
+  if(debug_files)
+    message(FATAL_ERROR "debug information in the tree: ${debug_files}")
+  endif()
+endfunction()
 
 set(tool_check ${SOURCE_DIR}/tests/package/consumer/consumer.c)
 set(tool_expect "^[0-9a-f]+  ")
@@ -73,6 +96,7 @@ if(STEP STREQUAL "install")
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${STAGE}/installing)
   file(RENAME ${STAGE}/installing ${prefix})
   expect_files(${prefix} ${tree_files})
+  expect_stripped(${prefix})
   if(NOT WIN32)
     file(READ_SYMLINK ${prefix}/lib/libquelvor.so.4 soname_link)
     if(NOT soname_link STREQUAL "libquelvor.so.4.4.0")
@@ -120,9 +144,13 @@ elseif(STEP STREQUAL "pkg_config")
   # Only the installed tree's .pc files, as for a user who installed it.
   set(ENV{PKG_CONFIG_LIBDIR} ${prefix}/lib/pkgconfig)
   unset(ENV{PKG_CONFIG_PATH})
-  foreach(query cflags libs libs-only-L static)
+  foreach(query cflags libs libs-only-L static static-cflags)
     if(query STREQUAL "static")
       set(flags --static --libs-only-l)
+    elseif(query STREQUAL "static-cflags")
+      # With Cflags.private: QUELVOR_STATIC, so that the header does not
+      # ask for the DLL's import table.
+      set(flags --static --cflags)
     else()
       set(flags --${query})
     endif()
@@ -140,11 +168,11 @@ elseif(STEP STREQUAL "pkg_config")
     file(COPY ${prefix}/bin/quelvorlib.dll DESTINATION ${dir})
     # The Windows build's zlib is its own, in the build directory.
     get_filename_component(zlib_dir ${ZLIB_LIBRARY} DIRECTORY)
-    run(${C_COMPILER} ${src} ${pc_cflags} ${pc_libs-only-L} -L${zlib_dir} -static -lquelvor ${pc_static}
+    run(${C_COMPILER} ${src} ${pc_static-cflags} ${pc_libs-only-L} -L${zlib_dir} -static -lquelvor ${pc_static}
       -o ${dir}/consumer_static.exe)
   else()
     run(${C_COMPILER} ${src} ${pc_cflags} ${pc_libs} -Wl,-rpath,${libdir} -o ${dir}/consumer_shared)
-    run(${C_COMPILER} ${src} ${pc_cflags} ${pc_libs-only-L} -Wl,-Bstatic -lquelvor -Wl,-Bdynamic ${pc_static}
+    run(${C_COMPILER} ${src} ${pc_static-cflags} ${pc_libs-only-L} -Wl,-Bstatic -lquelvor -Wl,-Bdynamic ${pc_static}
       -o ${dir}/consumer_static)
     # The static program needs no libquelvor.so.
     execute_process(COMMAND readelf -d ${dir}/consumer_static OUTPUT_VARIABLE dynamic COMMAND_ERROR_IS_FATAL ANY)
@@ -197,7 +225,32 @@ elseif(STEP STREQUAL "cpack")
     set(root ${dir}/unpacked/usr)
   endif()
   expect_files(${root} ${tree_files})
+  expect_stripped(${root})
   run_program("${tool_expect}" ${root}/bin/quelvor${exe} hash ${tool_check})
+  if(WIN32)
+    # What a Notepad user opens has CR LF line ends and nothing else.
+    foreach(t ${kit_texts})
+      file(READ ${root}/${t} text HEX)
+      string(REGEX REPLACE "(..)" "\\1 " text "${text}")
+      string(REPLACE "0d 0a " "" bare "${text}")
+      if(bare MATCHES "0a |0d ")
+        message(FATAL_ERROR "${t} has a line end other than CR LF")
+      endif()
+    endforeach()
+    # The static library links as the kit's README.txt says, from the kit
+    # alone (its zlib included), with g++ or with gcc alone.
+    set(kit_link -Llib -lquelvor -lz)
+    set(kit_system -ladvapi32 -luser32 -lcomctl32 -lbcrypt -static)
+    execute_process(COMMAND ${C_COMPILER} -c ${tool_check} -DQUELVOR_STATIC -Iinclude -o ${dir}/app.o
+      WORKING_DIRECTORY ${root} COMMAND_ECHO STDOUT COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${CXX_COMPILER} ${dir}/app.o ${kit_link} ${kit_system} -o ${dir}/app_gxx.exe
+      WORKING_DIRECTORY ${root} COMMAND_ECHO STDOUT COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${C_COMPILER} ${tool_check} -DQUELVOR_STATIC -Iinclude ${kit_link} -lstdc++ -lwinpthread
+      ${kit_system} -o ${dir}/app_gcc.exe WORKING_DIRECTORY ${root} COMMAND_ECHO STDOUT COMMAND_ERROR_IS_FATAL ANY)
+    foreach(app app_gxx app_gcc)
+      run_program("ok" ${dir}/${app}.exe)
+    endforeach()
+  endif()
 
 elseif(STEP STREQUAL "subproject")
   set(dir ${STAGE}/subproject-${VIA})

@@ -14,7 +14,8 @@ using namespace qvcli;
 const std::vector<std::string> kCommands = {
     "hash", "hmac", "mac",     "kdf",     "enc",   "dec",   "gcm-enc", "gcm-dec", "wrap",    "unwrap",
     "pc1",  "deskey", "hex",   "unhex",   "b64",   "unb64", "crc",     "deflate", "inflate", "wipe",
-    "rand", "key",  "number",  "seed",    "rngtest", "version", "selftest", "error", "demo", "help", "completion"};
+    "rand", "key",  "number",  "seed",    "rngtest", "version", "selftest", "error", "eventlog", "demo", "help",
+    "completion"};
 
 TEST_F(Cli, HelpListsEveryCommand) {
     const Result help = run({"help"});
@@ -24,6 +25,7 @@ TEST_F(Cli, HelpListsEveryCommand) {
     for (const std::string& c : kCommands) EXPECT_NE(help.out.find("\n  " + c + " "), std::string::npos) << c;
     EXPECT_EQ(run({"--help"}).out, help.out);
     EXPECT_EQ(run({"-h"}).out, help.out);
+    EXPECT_EQ(run({"/?"}).out, help.out);  // as Windows programs take it
 }
 
 // Help fits a terminal of 80 columns.

@@ -303,3 +303,54 @@ TEST_F(Cli, KdfKnownAnswersAndSources) {
 }
 
 }  // namespace
+
+// A list saved by Notepad or PowerShell: UTF-8's byte-order mark before the
+// first line is no part of it, so the first entry is checked like the others;
+// a UTF-16 list is refused by name, with nothing checked.
+TEST_F(Cli, HashCheckByteOrderMarks) {
+    write("a", "abc");
+    write("b", "");
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string a_ok = std::string(kAbc256) + "  a\n", a_bad = std::string(kEmpty256) + "  a\n";
+    const std::string b_ok = std::string(kEmpty256) + "  b\n";
+    const struct {
+        const char* what;
+        std::string list;
+        int status;
+        std::string out;
+    } kLists[] = {
+        {"mark, then a matching entry", bom + a_ok + b_ok, 0, "a: OK\nb: OK\n"},
+        {"mark, then a differing entry", bom + a_bad + b_ok, 1, "a: FAILED\nb: OK\n"},
+        {"mark, then a BSD line", bom + "SHA1 (a) = a9993e364706816aba3e25717850c26c9cd0d89d\n", 0, "a: OK\n"},
+        {"mark and DOS line ends", bom + std::string(kAbc256) + "  a\r\n", 0, "a: OK\n"},
+        {"a mark further on is no mark", a_ok + bom + b_ok, 0, "a: OK\n"},
+    };
+    for (const auto& c : kLists) {
+        write("list", c.list);
+        const Result r = run({"hash", "-c", "list"});
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.what;
+        EXPECT_EQ(run({"hash", "-c"}, c.list).out, c.out) << c.what << " (standard input)";
+    }
+    // The mark counts as no line: nothing improperly formatted.
+    write("list", bom + a_ok);
+    EXPECT_EQ(run({"hash", "-c", "--strict", "list"}).status, 0);
+    write("list", bom);
+    EXPECT_EQ(run({"hash", "-c", "list"}).err, "quelvor hash: list: no properly formatted checksum lines found\n");
+
+    std::string le = "\xFF\xFE", be = "\xFE\xFF";
+    for (const char ch : a_ok + b_ok) {
+        le += std::string{ch, '\0'};
+        be += std::string{'\0', ch};
+    }
+    for (const auto& [order, text] : {std::pair{"little-endian", le}, std::pair{"big-endian", be}}) {
+        write("wide.sums", text);
+        const Result r = run({"hash", "-c", "wide.sums", "list"});
+        EXPECT_EQ(r.status, 1) << order;
+        EXPECT_EQ(r.out, "") << order;
+        EXPECT_EQ(r.err, std::string("quelvor hash: wide.sums: the list is UTF-16 text (") + order +
+                             "), which hash does not read; save it as UTF-8\n"
+                             "quelvor hash: list: no properly formatted checksum lines found\n");
+        EXPECT_NE(run({"hash", "-c"}, text).err.find("'standard input': the list is UTF-16 text"), std::string::npos);
+    }
+}

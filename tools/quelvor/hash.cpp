@@ -1,6 +1,7 @@
 // hash: message digests of files in the checksum dialect of sha256sum: one
 // "DIGEST  NAME" line each (or "ALG (NAME) = DIGEST" with --tag), and -c to
 // check such lines.
+#include "os.hpp"
 #include "streams.hpp"
 #include "tool.hpp"
 
@@ -81,8 +82,12 @@ bool digest_of(const Command& self, const HashAlg& alg, Input& in, bool dos_text
 
 // A name as sha256sum writes it: a name holding a backslash, a newline or a
 // carriage return is written with those escaped, and its line starts with a
-// backslash.
-bool needs_escape(const std::string& name) { return name.find_first_of("\\\n\r") != std::string::npos; }
+// backslash. Where a backslash separates directories (Windows) it is a part
+// of the path as typed, so only a newline or a carriage return (which names
+// there cannot hold) would call for that.
+bool needs_escape(const std::string& name) {
+    return name.find_first_of(os_backslash_separates() ? "\n\r" : "\\\n\r") != std::string::npos;
+}
 
 std::string escaped(const std::string& name) {
     std::string s;
@@ -230,7 +235,8 @@ int check_digests(const Command& self, const Args& args, const HashAlg& fallback
         }
         std::size_t bad_lines = 0, unreadable = 0, mismatched = 0, verified = 0, proper = 0;
         std::string line, pending;
-        bool read_failed = false;
+        bool read_failed = false, first_line = true;
+        const char* utf16 = nullptr;
         std::vector<unsigned char> buf(kPiece);
         auto check_one = [&](std::string text) {
             if (!text.empty() && text.back() == '\r') text.pop_back();
@@ -266,19 +272,37 @@ int check_digests(const Command& self, const Args& args, const HashAlg& fallback
                 break;
             }
             if (n == 0) break;
-            for (std::int64_t i = 0; i < n; ++i) {
+            for (std::int64_t i = 0; i < n && !utf16; ++i) {
                 const char ch = static_cast<char>(buf[static_cast<std::size_t>(i)]);
                 if (ch == '\n') {
                     check_one(line);
                     line.clear();
-                } else {
-                    line += ch;
+                    first_line = false;
+                    continue;
+                }
+                line += ch;
+                // A list saved by Notepad or PowerShell may start with a
+                // byte-order mark: UTF-8's is skipped, UTF-16 is refused.
+                if (first_line && line == "\xEF\xBB\xBF") {
+                    line.clear();
+                    first_line = false;
+                }
+                if (first_line && line.size() == 2) {
+                    if (line == "\xFF\xFE") utf16 = "little-endian";
+                    else if (line == "\xFE\xFF") utf16 = "big-endian";
+                    else if (line != "\xEF\xBB") first_line = false;
                 }
             }
+            if (utf16) break;
+        }
+        const std::string quoted = quoted_list_name(list.shown());
+        if (utf16) {
+            status = fail(self, quoted + ": the list is UTF-16 text (" + utf16 +
+                                    "), which hash does not read; save it as UTF-8");
+            continue;
         }
         if (!line.empty()) check_one(line);
         std::fflush(stdout);
-        const std::string quoted = quoted_list_name(list.shown());
         if (read_failed) {
             status = fail_input(self, list, READ_ERROR);
         } else if (proper == 0) {
@@ -321,10 +345,12 @@ extern const Command hash_command{
     "One line per file: the digest in lower-case hex, two spaces, the name (\"-\" for\n"
     "standard input), as sha256sum writes them. A name holding a backslash, a newline\n"
     "or a carriage return is written with \\\\, \\n and \\r and its line starts with a\n"
-    "backslash. --check reads such lines, and BSD-style lines of any of the\n"
+    "backslash; on Windows, where a backslash separates directories, a name is\n"
+    "written as typed. --check reads such lines, and BSD-style lines of any of the\n"
     "algorithms, and prints NAME: OK or NAME: FAILED for each; the exit status is 1\n"
-    "when a digest differs or a file cannot be read. Files of any size and\n"
-    "standard input are read in pieces.\n"
+    "when a digest differs or a file cannot be read. A list may start with UTF-8's\n"
+    "byte-order mark; a UTF-16 list is refused. Files of any size and standard\n"
+    "input are read in pieces.\n"
     "-b (--binary) writes a space and '*' instead of the two spaces, as sha256sum\n"
     "does in binary mode; the bytes read are the same. --check reads either mark.\n",
     run_hash, kOpts};

@@ -19,7 +19,7 @@ namespace qvtool {
     X(hex) X(unhex) X(b64) X(unb64) X(crc)                  \
     X(deflate) X(inflate) X(wipe)                           \
     X(rand) X(key) X(number) X(seed) X(rngtest)             \
-    X(version) X(selftest) X(error) X(demo) X(help) X(completion)
+    X(version) X(selftest) X(error) X(eventlog) X(demo) X(help) X(completion)
 
 #define QUELVOR_DECLARE(name) extern const Command name##_command;
 #define QUELVOR_ROW(name) &name##_command,
@@ -73,7 +73,8 @@ int tool_main(int argc, char** argv) {
         return kExitUsage;
     }
     const char* word = argv[1];
-    if (std::strcmp(word, "-h") == 0 || std::strcmp(word, "--help") == 0) word = "help";
+    if (std::strcmp(word, "-h") == 0 || std::strcmp(word, "--help") == 0 || std::strcmp(word, "/?") == 0)
+        word = "help";
     if (std::strcmp(word, "--version") == 0) word = "version";
 
     const Command* cmd = find_command(word);

@@ -49,8 +49,8 @@ bool os_replace(int fd, const std::string& from, const std::string& to, int mode
 // stay. Flushes it to disk and closes both.
 bool os_write_in_place(int fd, const std::string& to, std::string& why);
 // The temporary file to remove when the tool is stopped by a signal (Ctrl-C,
-// a hang-up, a kill) before the file is complete; nullptr once there is none.
-// On Windows the file is open while the tool runs and stays.
+// a hang-up, a kill; on Windows Ctrl-C, Ctrl-Break, a closed console) before
+// the file is complete; nullptr once there is none.
 void os_remove_if_interrupted(const char* name);
 // True when the name is a regular file, or does not exist.
 bool os_regular_or_absent(const std::string& name);
@@ -68,5 +68,17 @@ bool os_same_file(const std::string& a, const std::string& b);
 bool os_stderr_is_terminal();
 // The width of that terminal in columns, or 80.
 int os_terminal_columns();
+
+// True where a backslash separates the parts of a path (Windows), so that a
+// name holding one is written as it is, never escaped.
+bool os_backslash_separates();
+// Registers (install) or removes the event source "quelvorlib" of the
+// system's Application log, with `message_file` (the DLL holding the message
+// table) as its EventMessageFile. False with the reason where it cannot be
+// done, or where the system keeps no such log.
+bool os_event_source(bool install, const std::string& message_file, std::string& why);
+// The registry key of that event source, as the system names it ("" where
+// there is none).
+std::string os_event_source_key();
 
 }  // namespace qvtool

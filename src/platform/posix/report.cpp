@@ -40,7 +40,7 @@ bool log_write(int fd, const char* text, std::size_t n) {
     return true;
 }
 
-void log_close(int fd) { ::close(fd); }
+bool log_close(int fd) { return ::close(fd) == 0; }
 
 void message_box(const char* message) {
     // Nothing waits: a library must not block a program that has no one at the terminal.

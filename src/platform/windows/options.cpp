@@ -1,7 +1,7 @@
 // Options for the fatal report, from the registry key
 // HKEY_LOCAL_MACHINE\Software\Harnoth\Quelvor\Options (read access), read at
 // every report: NoMessageBox and NoErrorLog as 32-bit numbers, ErrorLogDir as
-// text of at most 260 bytes with its NUL.
+// text of at most 260 bytes with its NUL (REG_SZ, or REG_EXPAND_SZ expanded).
 #include <cstring>
 
 #include "platform/platform.hpp"
@@ -22,22 +22,37 @@ std::uint32_t read_number(HKEY key, const char* name) {
     return value;
 }
 
-// The REG_SZ value ErrorLogDir into opt. A text that does not fit the 260-byte
-// buffer with its NUL is refused (the log goes nowhere), not cut into another
-// directory; a missing value or one of another type is the default, empty.
+// The text value ErrorLogDir into opt: REG_SZ as it stands, REG_EXPAND_SZ
+// (the type Windows tools write for "%ProgramData%\Quelvor Logs") with its
+// environment variables expanded. A text that does not fit the 260-byte
+// buffer with its NUL, before or after the expansion, is refused (the log
+// goes nowhere), not cut into another directory; a missing value or one of
+// another type is the default, empty.
 void read_dir(HKEY key, Options* opt) {
     char buf[kPathMax + 1] = {};
     DWORD type = 0, size = static_cast<DWORD>(kPathMax);
     const LSTATUS rc = RegQueryValueExA(key, "ErrorLogDir", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
-    if (rc == ERROR_MORE_DATA && type == REG_SZ) {
+    const bool text = type == REG_SZ || type == REG_EXPAND_SZ;
+    if (rc == ERROR_MORE_DATA && text) {
         opt->error_log_dir_invalid = true;
         return;
     }
-    if (rc != ERROR_SUCCESS || type != REG_SZ) return;
+    if (rc != ERROR_SUCCESS || !text) return;
     // The stored text need not end with a NUL; without one it must leave room.
     const std::size_t len = strnlen(buf, size);
     if (len >= kPathMax) {
         opt->error_log_dir_invalid = true;
+        return;
+    }
+    if (type == REG_EXPAND_SZ) {
+        buf[len] = '\0';
+        // The count includes the NUL; 0 is a failure, more than the buffer a
+        // text that does not fit.
+        const DWORD need = ExpandEnvironmentStringsA(buf, opt->error_log_dir, static_cast<DWORD>(kPathMax));
+        if (need == 0 || need > kPathMax) {
+            opt->error_log_dir[0] = '\0';
+            opt->error_log_dir_invalid = true;
+        }
         return;
     }
     std::memcpy(opt->error_log_dir, buf, len);

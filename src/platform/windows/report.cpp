@@ -55,7 +55,7 @@ bool log_write(int fd, const char* text, std::size_t n) {
     return true;
 }
 
-void log_close(int fd) { _close(fd); }
+bool log_close(int fd) { return _close(fd) == 0; }
 
 void message_box(const char* message) {
     // Modal, no owner window; waits until the person dismisses it.

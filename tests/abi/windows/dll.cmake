@@ -21,8 +21,9 @@ set_tests_properties(abi.implicit_link PROPERTIES LABELS abi)
 
 add_executable(test_dll ${pe_dir}/dll_test.cpp)
 target_include_directories(test_dll PRIVATE ${PROJECT_SOURCE_DIR}/include)
-target_compile_definitions(test_dll PRIVATE QUELVOR_DLL_PATH="$<TARGET_FILE:quelvor>")
+target_compile_definitions(test_dll PRIVATE QUELVOR_DLL_PATH="$<TARGET_FILE:quelvor>"
+  QUELVOR_TOOL_PATH="$<TARGET_FILE:quelvor_tool>")
 target_link_libraries(test_dll PRIVATE GTest::gtest_main version)
-add_dependencies(test_dll quelvor)
+add_dependencies(test_dll quelvor quelvor_tool)
 add_test(NAME test_dll COMMAND test_dll)
 set_tests_properties(test_dll PROPERTIES LABELS "abi;test_dll")

@@ -30,16 +30,29 @@ std::string version_string(const std::vector<char>& info, const char* name) {
     return std::string(text, strnlen(text, len));
 }
 
-TEST(DllResources, VersionBlock) {
+// The version block of a file; empty when it has none.
+std::vector<char> version_info(const char* file) {
     DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(kDll, &ignored);
-    ASSERT_GT(size, 0u);
+    const DWORD size = GetFileVersionInfoSizeA(file, &ignored);
     std::vector<char> info(size);
-    ASSERT_TRUE(GetFileVersionInfoA(kDll, 0, size, info.data()));
+    if (size == 0 || !GetFileVersionInfoA(file, 0, size, info.data())) info.clear();
+    return info;
+}
+
+// Its fixed part, or nullptr.
+const VS_FIXEDFILEINFO* fixed_info(const std::vector<char>& info) {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT len = 0;
-    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &len));
-    ASSERT_EQ(len, sizeof(VS_FIXEDFILEINFO));
+    if (info.empty() || !VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &len) ||
+        len != sizeof(VS_FIXEDFILEINFO))
+        return nullptr;
+    return fixed;
+}
+
+TEST(DllResources, VersionBlock) {
+    const std::vector<char> info = version_info(kDll);
+    const VS_FIXEDFILEINFO* fixed = fixed_info(info);
+    ASSERT_NE(fixed, nullptr);
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
     EXPECT_EQ(fixed->dwFileVersionMS, 0x00040004u) << "file version 4.4.4.0";
     EXPECT_EQ(fixed->dwFileVersionLS, 0x00040000u);
@@ -47,6 +60,7 @@ TEST(DllResources, VersionBlock) {
     EXPECT_EQ(fixed->dwProductVersionLS, 0x00000000u);
     EXPECT_EQ(fixed->dwFileType, DWORD{VFT_DLL});
     WORD* translation = nullptr;
+    UINT len = 0;
     ASSERT_TRUE(VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &len));
     ASSERT_GE(len, 4u);
     EXPECT_EQ(translation[0], 0x409);
@@ -55,6 +69,46 @@ TEST(DllResources, VersionBlock) {
     EXPECT_EQ(version_string(info, "OriginalFilename"), "quelvorlib.dll");
     EXPECT_EQ(version_string(info, "FileVersion"), "4.4.4.0");
     EXPECT_EQ(version_string(info, "ProductVersion"), "4.4.0.0");
+    EXPECT_EQ(version_string(info, "CompanyName"), "The Quelvor developers");
+    EXPECT_EQ(version_string(info, "LegalCopyright"), "Copyright (c) 2026-2027 The Quelvor developers. MIT License.");
+}
+
+// quelvor.exe has a version block of its own, and a manifest that gives it
+// (and the DLL under it) the UTF-8 code page.
+TEST(DllResources, ToolVersionBlockAndManifest) {
+    const char* tool = QUELVOR_TOOL_PATH;
+    const std::vector<char> info = version_info(tool);
+    const VS_FIXEDFILEINFO* fixed = fixed_info(info);
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_EQ(fixed->dwFileType, DWORD{VFT_APP});
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00040004u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000000u);
+    const struct {
+        const char* name;
+        const char* value;
+    } kStrings[] = {
+        {"OriginalFilename", "quelvor.exe"},
+        {"InternalName", "quelvor"},
+        {"FileDescription", "Quelvor command-line tool"},
+        {"FileVersion", "4.4.0.0"},
+        {"ProductName", "Quelvor"},
+        {"ProductVersion", "4.4.0.0"},
+        {"CompanyName", "The Quelvor developers"},
+        {"LegalCopyright", "Copyright (c) 2026-2027 The Quelvor developers. MIT License."},
+    };
+    for (const auto& k : kStrings) EXPECT_EQ(version_string(info, k.name), k.value) << k.name;
+
+    HMODULE exe = LoadLibraryExA(tool, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(exe, nullptr);
+    HRSRC res = FindResourceA(exe, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+    ASSERT_NE(res, nullptr);
+    const char* text = static_cast<const char*>(LockResource(LoadResource(exe, res)));
+    const std::string manifest(text, SizeofResource(exe, res));
+    FreeLibrary(exe);
+    EXPECT_NE(manifest.find("<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">UTF-8"
+                            "</activeCodePage>"),
+              std::string::npos)
+        << manifest;
 }
 
 // What the event viewer shows for an event of the library: the message table's

@@ -117,7 +117,18 @@ TEST(FatalWindows, OptionValuesOfAnotherTypeOrSizeGiveTheDefaults) {
         {"directory", {"ErrorLogDir", REG_SZ, std::string("C:\\logs\0", 8)}, 0, 0, "C:\\logs", false},
         {"directory without its NUL", {"ErrorLogDir", REG_SZ, "C:\\logs"}, 0, 0, "C:\\logs", false},
         {"empty directory", {"ErrorLogDir", REG_SZ, std::string(1, '\0')}, 0, 0, "", false},
-        {"directory to expand", {"ErrorLogDir", REG_EXPAND_SZ, std::string("C:\\logs\0", 8)}, 0, 0, "", false},
+        // REG_EXPAND_SZ, as Windows tools write paths with variables: expanded.
+        {"directory to expand", {"ErrorLogDir", REG_EXPAND_SZ, std::string("C:\\logs\0", 8)}, 0, 0, "C:\\logs",
+         false},
+        {"directory with variables", {"ErrorLogDir", REG_EXPAND_SZ, std::string("%QV_TEST_DATA%\\Quelvor Logs") + '\0'},
+         0, 0, "C:\\Data\\Quelvor Logs", false},
+        {"directory with an unknown variable", {"ErrorLogDir", REG_EXPAND_SZ, "%QV_TEST_UNSET%\\logs"}, 0, 0,
+         "%QV_TEST_UNSET%\\logs", false},
+        {"directory of 259 characters expanded", {"ErrorLogDir", REG_EXPAND_SZ, "%QV_TEST_LONG%" + dir259.substr(250)},
+         0, 0, dir259, false},
+        {"directory of 260 characters expanded", {"ErrorLogDir", REG_EXPAND_SZ, "%QV_TEST_LONG%" + dir260.substr(250)},
+         0, 0, "", true},
+        {"directory of 260 characters to expand", {"ErrorLogDir", REG_EXPAND_SZ, dir260 + '\0'}, 0, 0, "", true},
         {"list of directories", {"ErrorLogDir", REG_MULTI_SZ, std::string("C:\\logs\0\0", 9)}, 0, 0, "", false},
         {"directory as a number", {"ErrorLogDir", REG_DWORD, dword_bytes(1)}, 0, 0, "", false},
         {"directory of 259 characters", {"ErrorLogDir", REG_SZ, dir259 + '\0'}, 0, 0, dir259, false},
@@ -125,6 +136,9 @@ TEST(FatalWindows, OptionValuesOfAnotherTypeOrSizeGiveTheDefaults) {
         {"directory of 260 characters", {"ErrorLogDir", REG_SZ, dir260 + '\0'}, 0, 0, "", true},
         {"directory of 260 bytes without a NUL", {"ErrorLogDir", REG_SZ, dir260}, 0, 0, "", true},
     };
+    SetEnvironmentVariableA("QV_TEST_DATA", "C:\\Data");
+    SetEnvironmentVariableA("QV_TEST_LONG", dir259.substr(0, 250).c_str());
+    SetEnvironmentVariableA("QV_TEST_UNSET", nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ReportOptions opt(qvtest::ReportSettings{});  // none of the three values
@@ -166,6 +180,30 @@ TEST(FatalWindows, LogLinesEndInCrLfWhenTheProgramDefaultIsBinary) {
             EXPECT_TRUE(i > 0 && log[i - 1] == '\r') << "a bare LF at " << i;
         }
     }
+}
+
+// A folder the program may not write, as under Program Files: the report's
+// own event comes first, as always, then one that says where the log could
+// not go, and the message box says it too.
+TEST(FatalWindows, ALogThatCannotBeWrittenGetsAnEventOfItsOwn) {
+    qvtest::TempDir dir;
+    const std::string missing = dir.path() + "\\missing";
+    ReportOptions opt({.error_log_dir = missing});
+    ReportRecorder recorder;
+    quelvor::report_fatal("Failed Power-up tests. Application terminated", 0xC0001F40);
+    const std::string note =
+        "apierr.log could not be written: " + missing + "\\apierr.log (set ErrorLogDir to a folder this program may write)";
+    const std::vector<qvtest::RecordedEvent> events = recorder.take_events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].strings, std::vector<std::string>{"Failed Power-up tests. Application terminated"});
+    EXPECT_EQ(events[1].strings, std::vector<std::string>{note});
+    for (const auto& e : events) {
+        EXPECT_EQ(e.event_id, 0xC0001F40u);
+        EXPECT_EQ(e.type, unsigned{EVENTLOG_ERROR_TYPE});
+    }
+    const std::vector<qvtest::RecordedBox> boxes = recorder.take_boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Failed Power-up tests. Application terminated (" + note + ")");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What needs the POSIX system: inputs of any size through pipes and FIFOs in
 // little memory, the progress line on a terminal only, names that hold
-// characters Windows forbids, and the bash completion.
+// characters Windows forbids, the bash completion, and the event log command,
+// which has nothing to do here.
 #include "tools/cli.hpp"
 #include "tools/posix/child.hpp"
 
@@ -166,6 +167,17 @@ TEST_F(Cli, ProgressOnATerminalOnly) {
     // Nor does short work.
     write("small", "abc");
     EXPECT_EQ(run_on_terminal({"hash", "small"}, dir.path()).find("quelvor hash:"), std::string::npos);
+}
+
+// The event source is Windows's: here both actions fail and say why.
+TEST_F(Cli, EventlogHasNothingToRegister) {
+    for (const char* action : {"register", "unregister"}) {
+        const Result r = run({"eventlog", action});
+        EXPECT_EQ(r.status, 1) << action;
+        EXPECT_EQ(r.out, "") << action;
+        EXPECT_EQ(r.err, std::string("quelvor eventlog: cannot ") + action +
+                             " the event source: the event log is Windows's; here the library reports through syslog\n");
+    }
 }
 
 // Names that hold a backslash, a newline or a carriage return are escaped as

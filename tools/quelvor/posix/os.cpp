@@ -250,4 +250,13 @@ int os_terminal_columns() {
     return 80;
 }
 
+bool os_backslash_separates() { return false; }
+
+bool os_event_source(bool, const std::string&, std::string& why) {
+    why = "the event log is Windows's; here the library reports through syslog";
+    return false;
+}
+
+std::string os_event_source_key() { return ""; }
+
 }  // namespace qvtool

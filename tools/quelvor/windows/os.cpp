@@ -14,8 +14,16 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
+
+// The runtime expands wildcards in the arguments (quelvor hash *.txt at a
+// Windows prompt, which leaves that to each program); an argument that
+// matches nothing stays as it was typed.
+extern "C" {
+int _dowildcard = -1;
+}
 
 namespace qvtool {
 
@@ -45,15 +53,62 @@ bool is_directory(const char* name) {
 
 }  // namespace
 
+namespace {
+
+// Under its manifest the tool's code page is UTF-8, and so are the names it
+// prints; a console shows them so while the tool runs, and gets its own code
+// page back at the end (0: it was not changed).
+UINT g_console_output_cp = 0;
+
+void restore_console_output_cp() {
+    if (g_console_output_cp != 0) SetConsoleOutputCP(g_console_output_cp);
+}
+
+// The file the console control handler removes (Ctrl-C, Ctrl-Break, a closed
+// console window): copied before it is armed, so that the handler, which runs
+// on a thread of its own, reads only a whole name. The file is open for
+// writing then; it was created to allow that (os_create_new), and goes when
+// the process ends and closes it.
+char interrupted_file[MAX_PATH * 4];
+volatile LONG interrupted_armed = 0;
+
+BOOL WINAPI on_console_stop(DWORD) {
+    if (InterlockedCompareExchange(&interrupted_armed, 0, 0) != 0) DeleteFileA(interrupted_file);
+    // The process ends without running its exit handlers.
+    restore_console_output_cp();
+    return FALSE;  // the next handler, the system's, ends the process
+}
+
+void install_console_handler() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    SetConsoleCtrlHandler(on_console_stop, TRUE);
+}
+
+}  // namespace
+
 // Binary standard streams: the data the tool reads and writes are bytes, and
 // its text output has the same LF line ends as on other platforms.
 void os_prepare_stdio() {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+    const UINT console_cp = GetConsoleOutputCP();
+    if (GetACP() == CP_UTF8 && console_cp != 0 && console_cp != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+        g_console_output_cp = console_cp;
+        std::atexit(restore_console_output_cp);
+        install_console_handler();
+    }
 }
 
-void os_remove_if_interrupted(const char*) {}
+void os_remove_if_interrupted(const char* name) {
+    InterlockedExchange(&interrupted_armed, 0);
+    if (name == nullptr || ::strlen(name) >= sizeof interrupted_file) return;
+    ::memcpy(interrupted_file, name, ::strlen(name) + 1);
+    InterlockedExchange(&interrupted_armed, 1);
+    install_console_handler();
+}
 
 int os_open_input(const char* name, std::string& why) {
     if (is_directory(name)) {
@@ -61,7 +116,9 @@ int os_open_input(const char* name, std::string& why) {
         return -1;
     }
     const int fd = _open(name, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-    if (fd < 0) why = reason(errno);
+    // A pattern that matched no file reaches us as typed: no file has such a
+    // name, so it is not found (the runtime says "Invalid argument").
+    if (fd < 0) why = reason(errno == EINVAL && ::strpbrk(name, "*?") ? ENOENT : errno);
     return fd;
 }
 
@@ -76,10 +133,27 @@ int os_open_output(const char* name, std::string& why) {
     return fd;
 }
 
+// Shared as the runtime's _open shares a file (the library's file functions
+// write it by name while it is open here), and with FILE_SHARE_DELETE, so
+// that the console control handler can remove it while it is open.
 int os_create_new(const char* name, bool& exists, std::string& why) {
-    const int fd = _open(name, _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-    exists = fd < 0 && errno == EEXIST;
-    if (fd < 0) why = reason(errno);
+    exists = false;
+    // Read and write: a finished output with several names is copied back
+    // from it into the file they share.
+    HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        exists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+        why = exists ? reason(EEXIST) : system_reason(error);
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR | _O_BINARY);
+    if (fd < 0) {
+        why = reason(errno);
+        CloseHandle(h);
+        DeleteFileA(name);
+    }
     return fd;
 }
 
@@ -222,6 +296,45 @@ int os_terminal_columns() {
         if (w >= 20) return w;
     }
     return 80;
+}
+
+bool os_backslash_separates() { return true; }
+
+namespace {
+
+constexpr const char kEventSourceKey[] = "SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\quelvorlib";
+
+}  // namespace
+
+std::string os_event_source_key() { return std::string("HKEY_LOCAL_MACHINE\\") + kEventSourceKey; }
+
+// The key of the source under the Application log: EventMessageFile names the
+// file with the message table (REG_EXPAND_SZ, as the system's own sources
+// have it), TypesSupported the kinds of event it reports.
+bool os_event_source(bool install, const std::string& message_file, std::string& why) {
+    LSTATUS rc;
+    if (install) {
+        HKEY key = nullptr;
+        rc = RegCreateKeyExA(HKEY_LOCAL_MACHINE, kEventSourceKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                             nullptr);
+        if (rc == ERROR_SUCCESS) {
+            const DWORD types = EVENTLOG_ERROR_TYPE | EVENTLOG_WARNING_TYPE | EVENTLOG_INFORMATION_TYPE;
+            rc = RegSetValueExA(key, "EventMessageFile", 0, REG_EXPAND_SZ,
+                                reinterpret_cast<const BYTE*>(message_file.c_str()),
+                                static_cast<DWORD>(message_file.size() + 1));
+            if (rc == ERROR_SUCCESS)
+                rc = RegSetValueExA(key, "TypesSupported", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&types),
+                                    sizeof types);
+            RegCloseKey(key);
+        }
+    } else {
+        rc = RegDeleteKeyA(HKEY_LOCAL_MACHINE, kEventSourceKey);
+        if (rc == ERROR_FILE_NOT_FOUND) rc = ERROR_SUCCESS;
+    }
+    if (rc == ERROR_SUCCESS) return true;
+    why = system_reason(static_cast<DWORD>(rc));
+    if (rc == ERROR_ACCESS_DENIED) why += " (the key is the machine's: run it as an administrator)";
+    return false;
 }
 
 }  // namespace qvtool
