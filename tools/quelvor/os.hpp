@@ -51,4 +51,10 @@ bool os_stderr_is_terminal();
 // The width of that terminal in columns, or 80.
 int os_terminal_columns();
 
+// Shows `prompt` on the terminal (not standard error: the controlling
+// terminal, or the console) and reads one line with echo off, without its
+// line end: 0 with the line in `answer`, 1 when there is no terminal, -1 when
+// reading failed; `why` says what happened.
+int os_ask_password(const char* prompt, std::string& answer, std::string& why);
+
 }  // namespace qvtool

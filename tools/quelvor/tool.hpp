@@ -307,6 +307,15 @@ bool hex_option(const Command& cmd, const std::string& option, std::string text,
 // when it cannot be read.
 bool read_secret_file(const Command& cmd, const std::string& name, std::size_t limit, SecretBytes& out);
 
+// Passwords (password.cpp): -p asks on the terminal, -P FILE reads the first
+// line of FILE (without its line end; "-" is standard input).
+extern const Opt kPromptOpt;        // -p, --prompt
+extern const Opt kPasswordFileOpt;  // -P, --password-file FILE
+bool read_password_file(const Command& cmd, const std::string& name, SecretBytes& password);
+// Asks on the terminal without echo, twice (and both must match) for a new
+// password; an empty password is refused. false with the message printed.
+bool prompt_password(const Command& cmd, bool twice, SecretBytes& password);
+
 // Parses a decimal (or 0x hexadecimal) 32-bit signed number, the whole text.
 bool parse_int32(const std::string& text, int32_t& value);
 // A count option from `min` to `max`: on a problem prints "OPTION: not a
