@@ -75,7 +75,13 @@ windows_zlib() {
     uri=${uri:-http://deb.debian.org/debian}
     suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
     keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-    echo "deb-src [signed-by=$keyring] $uri $suite main" > "$dir/apt/sources.list"
+    # The release may come from the point-release updates or the security
+    # archive rather than the release itself.
+    {
+        echo "deb-src [signed-by=$keyring] $uri $suite main"
+        echo "deb-src [signed-by=$keyring] $uri $suite-updates main"
+        echo "deb-src [signed-by=$keyring] ${uri%/debian}/debian-security $suite-security main"
+    } > "$dir/apt/sources.list"
     local opts=(-o "Dir::Etc::SourceList=$dir/apt/sources.list" -o "Dir::Etc::SourceParts=$dir/apt/sources.list.d"
                 -o "Dir::State::Lists=$dir/apt/lists" -o "Dir::Cache=$dir/apt/cache" -o "Debug::NoLocking=1")
     apt-get "${opts[@]}" -q update

@@ -13,8 +13,8 @@
 //   wrong command line, a wrong value on it included;
 //   every message starts with "quelvor SUBCOMMAND:";
 //   "-" is standard input or output; every input is read in pieces, so any
-//   size takes the same memory (GCM, deflate and inflate, which work on one
-//   whole message, say so in their help);
+//   size takes the same memory (gcm-enc and gcm-dec, which work on one whole
+//   message, say so in their help);
 //   the same option for the same thing: -a algorithm, -k hex key, -K key file,
 //   --key-text, -i hex IV, -m mode, --binary raw output.
 #pragma once
