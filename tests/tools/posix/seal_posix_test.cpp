@@ -2,10 +2,14 @@
 // docs/file-formats.md alone), and the password prompt on a terminal.
 #include "tools/cli.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -154,6 +158,59 @@ TEST_F(Cli, PasswordPromptNeedsATerminal) {
     EXPECT_EQ(read("err").rfind("quelvor seal: no terminal to ask for the password on (", 0), 0u) << read("err");
     EXPECT_NE(read("err").find("): give it with -P FILE, or -P - on standard input\n"), std::string::npos);
     EXPECT_FALSE(exists("sealed"));
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The peak memory of the tool run with `args` in `cwd`, its standard input
+// the file `in` and its output thrown away; -1 when it failed.
+long peak_kib(const std::vector<std::string>& args, const std::string& cwd, const std::string& in) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int i = ::open(in.c_str(), O_RDONLY), null = ::open("/dev/null", O_WRONLY);
+        ::dup2(i, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+        std::vector<char*> argv = {const_cast<char*>(QUELVOR_TOOL_PATH)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(QUELVOR_TOOL_PATH, argv.data());
+        ::_exit(127);
+    }
+    int ws = 0;
+    rusage ru{};
+    ::wait4(pid, &ws, 0, &ru);
+    return WIFEXITED(ws) && WEXITSTATUS(ws) == 0 ? ru.ru_maxrss : -1;
+}
+
+// open and inflate hold a chunk or a piece, whatever the size: 256 MiB takes
+// the memory of 1 MiB, give or take a few MiB.
+TEST_F(Cli, OpenAndInflateTakeLittleMemory) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizers' own bookkeeping grows with the work";
+    write("key", std::string(64, 'a'));
+    for (const std::uintmax_t size : {std::uintmax_t{1} << 20, std::uintmax_t{256} << 20}) {
+        const std::string n = std::to_string(size >> 20);
+        write("zeros" + n, "");
+        std::filesystem::resize_file(dir.file("zeros" + n), size);
+        ASSERT_EQ(run({"seal", "-K", "key", "zeros" + n, "sealed" + n}).status, 0);
+        ASSERT_EQ(run({"deflate", "zeros" + n, "zeros" + n + ".z"}).status, 0);
+    }
+    for (const char* command : {"open", "inflate"}) {
+        const bool open = std::string(command) == "open";
+        const std::vector<std::string> args = open ? std::vector<std::string>{"open", "-K", "key", "-", "-"}
+                                                   : std::vector<std::string>{"inflate", "-l", "1G", "-", "-"};
+        const long small = peak_kib(args, dir.path(), dir.file(open ? "sealed1" : "zeros1.z"));
+        const long large = peak_kib(args, dir.path(), dir.file(open ? "sealed256" : "zeros256.z"));
+        ASSERT_GT(small, 0) << command;
+        ASSERT_GT(large, 0) << command;
+        EXPECT_LT(large, small + 8 * 1024) << command << ": " << small << " KiB for 1 MiB, " << large << " KiB for 256 MiB";
+    }
 }
 
 }  // namespace

@@ -96,6 +96,7 @@ Peak run_fed(const std::vector<std::string>& args, std::uint64_t bytes, const st
 TEST_F(Cli, StreamsOfAnySizeTakeLittleMemory) {
     if (kSanitized) GTEST_SKIP() << "the sanitizers' own bookkeeping grows with the work";
     const std::string k16(32, '0');
+    write("key", std::string(64, 'a'));
     const struct {
         std::vector<std::string> args;
         std::uint64_t bytes;
@@ -112,6 +113,8 @@ TEST_F(Cli, StreamsOfAnySizeTakeLittleMemory) {
         {{"unb64"}, 64u << 20},
         {{"enc", "-a", "aes128", "-m", "cbc", "-k", k16, "-i", k16, "-", "-"}, 64u << 20},
         {{"dec", "-a", "aes128", "-m", "ctr", "-k", k16, "-i", k16, "-", "-"}, 64u << 20},
+        {{"deflate", "-", "-"}, 64u << 20},
+        {{"seal", "-K", "key", "-", "-"}, 256u << 20},
     };
     for (const auto& c : kCases) {
         const Peak small = run_fed(c.args, 1 << 20, dir.path());
