@@ -65,3 +65,13 @@ if command -v openssl > /dev/null; then
     best "openssl enc -aes-256-ctr -pbkdf2 (no MAC)" openssl enc -aes-256-ctr -pbkdf2 -iter 600000 -pass "file:$work/pw"
     best "openssl enc -aes-256-cbc -pbkdf2 (no MAC)" openssl enc -aes-256-cbc -pbkdf2 -iter 600000 -pass "file:$work/pw"
 fi
+# deflate and inflate in one pass, beside gzip at the same level.
+best "quelvor deflate" "$quelvor" deflate - -
+input | "$quelvor" deflate - - > "$work/zeros.z"
+feed=$work/zeros.z best "quelvor inflate" "$quelvor" inflate -l 1T - -
+rm -f "$work/zeros.z"
+if command -v gzip > /dev/null; then
+    best "gzip -6" gzip -6 -c
+    input | gzip -6 -c > "$work/zeros.gz"
+    feed=$work/zeros.gz best "gzip -d" gzip -d -c
+fi

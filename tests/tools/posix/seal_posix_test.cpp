@@ -141,6 +141,32 @@ TEST_F(Cli, PasswordPrompt) {
     EXPECT_NE(seen.find("0C60C80F961F0E71F3A9B524AF6012062FE037A6"), std::string::npos) << seen;
 }
 
+// Long work shows its progress on a terminal, as the other commands do.
+TEST_F(Cli, SealOpenDeflateInflateShowProgress) {
+    write("key", std::string(64, 'a'));
+    write("big", "");
+    std::filesystem::resize_file(dir.file("big"), 16u << 20);
+    // A compressed input large enough to be long work.
+    write("noise", noise(8u << 20, 3u));
+    ASSERT_EQ(run({"deflate", "noise", "noise.z"}).status, 0);
+    const struct {
+        std::vector<std::string> args;
+        const char* line;
+    } kCases[] = {
+        {{"seal", "-K", "key", "big", "big.sealed"}, "quelvor seal: big  "},
+        {{"open", "-K", "key", "big.sealed", "back"}, "quelvor open: big.sealed  "},
+        {{"deflate", "big", "big.z"}, "quelvor deflate: big  "},
+        {{"inflate", "noise.z", "back"}, "quelvor inflate: noise.z  "},
+    };
+    for (const auto& c : kCases) {
+        int status = -1;
+        const std::string seen = on_terminal(c.args, dir.path(), {}, status);
+        EXPECT_EQ(status, 0) << c.args[0] << ": " << seen;
+        EXPECT_NE(seen.find(c.line), std::string::npos) << c.args[0] << ": " << seen;
+    }
+    EXPECT_TRUE(read("back") == read("noise"));
+}
+
 // Without a terminal, -p says so and what to use instead.
 TEST_F(Cli, PasswordPromptNeedsATerminal) {
     write("plain", "x");
