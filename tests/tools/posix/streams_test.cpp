@@ -231,6 +231,9 @@ TEST_F(Cli, BashCompletion) {
     EXPECT_EQ(complete("quelvor hmac -K no"), "notes.txt ");
     EXPECT_EQ(complete("quelvor key t"), "tdea ");
     EXPECT_EQ(complete("quelvor help de"), "dec deflate demo deskey ");
+    EXPECT_EQ(complete("quelvor se"), "seal seed selftest ");
+    EXPECT_EQ(complete("quelvor seal --p"), "--password-file --prompt ");
+    EXPECT_EQ(complete("quelvor open -K no"), "notes.txt ");
     // Every algorithm the completion offers for hash is one hash takes.
     for (const char* alg : {"sha1", "sha224", "sha256", "sha384", "sha512", "md5", "md2", "rmd160"})
         EXPECT_EQ(run({"hash", "-a", alg}, "").status, 0) << alg;
