@@ -173,8 +173,10 @@ bool get_secret(const Command& self, const Args& args, bool sealing, Secret& s, 
     if (s.key_file) return get_key(self, args, {16, 64, "the key"}, s.bytes, status);
     if (args.has('p')) return prompt_password(self, sealing, s.bytes);
     if (!read_password_file(self, args.value('P'), s.bytes)) return false;
-    if (sealing && s.bytes.size() == 0)
-        return fail(self, args.value('P') + ": the password is empty; nothing was done"), false;
+    if (sealing && s.bytes.size() == 0) {
+        const std::string name = args.value('P');
+        return fail(self, (name == "-" ? "standard input" : name) + ": the password is empty; nothing was done"), false;
+    }
     return true;
 }
 
@@ -198,8 +200,8 @@ int run_seal(const Command& self, const Args& args) {
     h.b[kAtSource] = secret.key_file ? kFromKeyFile : kFromPassword;
     h.b[kAtShift] = kShiftWritten;
     put32(h.b + kAtCount, secret.key_file ? 0 : static_cast<std::uint32_t>(count));
-    RNG_KeyBytes(h.b + kAtSalt, kSalt, nullptr, 0);
-    RNG_NonceData(h.b + kAtPrefix, kPrefix);
+    if (const int32_t rc = RNG_KeyBytes(h.b + kAtSalt, kSalt, nullptr, 0); rc != 0) return fail_code(self, "salt", rc);
+    if (const int32_t rc = RNG_NonceData(h.b + kAtPrefix, kPrefix); rc != 0) return fail_code(self, "nonce", rc);
     FileKeys keys;
     if (const int32_t rc = derive(h, secret.bytes, keys); rc != SUCCESS_NO_ERROR) return fail_code(self, "key", rc);
     if (const int32_t rc = hmac_sha256(h.b + kAtMac, h.b, kAtMac, keys.header, kKey); rc != SUCCESS_NO_ERROR)
