@@ -23,8 +23,7 @@ namespace {
 // One answer from the terminal, kept in a wiped buffer.
 bool ask(const Command& cmd, const char* question, SecretBytes& answer) {
     std::string text, why;
-    const std::string prompt = std::string(question);
-    const int got = os_ask_password(prompt.c_str(), text, why);
+    const int got = os_ask_password(question, text, why);
     if (got == 0) {
         answer.v.assign(text.begin(), text.end());
         wipe(text);
