@@ -130,6 +130,12 @@ TEST_F(Seal, ChangesAreRefused) {
             return with_checksum(s);
         };
     };
+    auto forged_flip = [](std::size_t at) {
+        return [at](std::string s) {
+            s[at] = static_cast<char>(s[at] ^ 0x01);
+            return with_checksum(s);
+        };
+    };
     auto chunk = [&](int i) { return good.substr(kHeader + kChunk * static_cast<std::size_t>(i), kChunk); };
     const std::string head = good.substr(0, kHeader), tail = good.substr(kHeader + 3 * kChunk);
     const std::vector<Change> kChanges = {
@@ -153,10 +159,10 @@ TEST_F(Seal, ChangesAreRefused) {
         {"forged chunk shift", forged(9, 25), "sealed: the header gives a chunk size out of range (2^25)"},
         {"forged count of 0", [](std::string s) { s.replace(10, 4, std::string(4, '\0')); return with_checksum(s); },
          "sealed: the header gives an iteration count out of range (0)"},
-        {"forged count", forged(13, 1), "sealed: the password is wrong, or the header was forged; nothing was written"},
-        {"forged salt", forged(14, 0), "sealed: the password is wrong, or the header was forged"},
+        {"forged count", forged_flip(13), "sealed: the password is wrong, or the header was forged; nothing was written"},
+        {"forged salt", forged_flip(14), "sealed: the password is wrong, or the header was forged"},
         {"forged chunk size", forged(9, 15), "sealed: the password is wrong, or the header was forged"},
-        {"forged nonce prefix", forged(36, 0), "sealed: the password is wrong, or the header was forged"},
+        {"forged nonce prefix", forged_flip(36), "sealed: the password is wrong, or the header was forged"},
         {"cut in the header", [&](const std::string& s) { return s.substr(0, 50); },
          "sealed: cut short inside its header (50 of 77 bytes)"},
         {"empty", [](const std::string&) { return std::string(); }, "sealed: not a sealed file"},
@@ -196,7 +202,7 @@ TEST_F(Seal, ChangesAreRefused) {
         EXPECT_NE(r.err.find("quelvor open: " + std::string(c.err)), std::string::npos)
             << c.what << ": expected \"" << c.err << "\" in: " << r.err;
         EXPECT_EQ(r.out, "") << c.what;
-        EXPECT_EQ(read("out"), "what was there before") << c.what;
+        EXPECT_TRUE(read("out") == "what was there before") << c.what;
         r = run({"open", "-P", "pw", "sealed", "new"});
         EXPECT_FALSE(exists("new")) << c.what;
     }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,7 +102,16 @@ std::string on_terminal(const std::vector<std::string>& args, const std::string&
         }
     }
     int ws = 0;
-    ::waitpid(pid, &ws, 0);
+    // A tool still waiting for an answer 5 s after its silence is stopped.
+    pid_t done = 0;
+    for (int i = 0; i < 100 && done == 0; ++i) {
+        done = ::waitpid(pid, &ws, WNOHANG);
+        if (done == 0) ::usleep(50000);
+    }
+    if (done == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &ws, 0);
+    }
     ::close(master);
     status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128;
     return seen;

@@ -203,12 +203,14 @@ int os_ask_password(const char* prompt, std::string& answer, std::string& why) {
     prompt_fd = fd;
     now.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL));
     now.c_lflag |= ICANON;
-    say(fd, prompt);
+    // Echo off first (dropping what was typed before the question), then the
+    // question: an answer typed after it is neither shown nor lost.
     int result = 0;
     if (::tcsetattr(fd, TCSAFLUSH, &now) != 0) {
         why = reason(errno);
         result = -1;
     }
+    say(fd, prompt);
     // One line, a byte at a time so that nothing after it is taken.
     while (result == 0) {
         char c = 0;
