@@ -12,7 +12,8 @@
 # demo needs only the compiler, CMake, Ninja and zlib, and package on Linux
 # also what cpack's Debian package needs (file, dpkg-dev); the test-only
 # packages (GoogleTest, Google Benchmark, OpenSSL's headers, pkg-config,
-# strace, which shows the tool's system calls to one test) come
+# strace, which shows the tool's system calls to one test, and Python's
+# cryptography for a second reader of sealed files) come
 # with test, and a build directory that never had them builds no tests.
 #
 # QUELVOR_TARGET=windows: the 64-bit Windows build (quelvorlib.dll, quelvor.exe)

@@ -287,6 +287,33 @@ TEST_F(Cli, GcmArguments) {
     EXPECT_FALSE(exists("out"));
 }
 
+// A regular file too large for one message is refused from its size at once
+// (a sparse file: none of it is read), just past each command's limit.
+TEST_F(Cli, GcmRefusesAFileTooLargeAtOnce) {
+    const std::string key(32, '0');
+    const struct {
+        const char* command;
+        std::uintmax_t size;
+        const char* err;
+    } kCases[] = {
+        {"gcm-enc", 0x7FFFFFFFu - 16 + 1, "quelvor gcm-enc: big: too large for one AES-GCM message (2147483632 bytes, "
+                                          "more than 2147483631): 'quelvor seal' encrypts files of any size\n"},
+        {"gcm-dec", 0x80000000u, "quelvor gcm-dec: big: too large for one AES-GCM message (2147483648 bytes, more "
+                                 "than 2147483647): 'quelvor seal' encrypts files of any size\n"},
+        {"gcm-enc", std::uintmax_t{5} << 30, "(5368709120 bytes, more than 2147483631)"},
+    };
+    for (const auto& c : kCases) {
+        write("big", "");
+        std::error_code ec;
+        std::filesystem::resize_file(dir.file("big"), c.size, ec);
+        if (ec) GTEST_SKIP() << "no sparse file of " << c.size << " bytes here: " << ec.message();
+        const Result r = run({c.command, "-k", key, "-i", "00", "big", "out"});
+        EXPECT_EQ(r.status, 1) << c.command;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_FALSE(exists("out"));
+    }
+}
+
 TEST_F(Cli, WrapAndUnwrap) {
     const auto vectors = section("wrap");
     ASSERT_EQ(vectors.size(), 4u);

@@ -12,7 +12,7 @@ namespace {
 using namespace qvcli;
 
 const std::vector<std::string> kCommands = {
-    "hash", "hmac", "mac",     "kdf",     "enc",   "dec",   "gcm-enc", "gcm-dec", "wrap",    "unwrap",
+    "hash", "hmac", "mac",     "kdf",     "seal",  "open",  "enc",   "dec",   "gcm-enc", "gcm-dec", "wrap",    "unwrap",
     "pc1",  "deskey", "hex",   "unhex",   "b64",   "unb64", "crc",     "deflate", "inflate", "wipe",
     "rand", "key",  "number",  "seed",    "rngtest", "version", "selftest", "error", "eventlog", "demo", "help",
     "completion"};

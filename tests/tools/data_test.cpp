@@ -1,6 +1,7 @@
 // hex, unhex, b64, unb64, crc, deflate, inflate and wipe.
 #include "tools/cli.hpp"
 
+#include <quelvor.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -156,6 +157,72 @@ TEST_F(Cli, DeflateAndInflateSpeakZlib) {
     EXPECT_TRUE(run({"inflate", "text.z", "-"}).out == text);
 }
 
+// What the library's one call writes for the whole input.
+std::string library_deflate(const std::string& data) {
+    const auto* in = reinterpret_cast<const unsigned char*>(data.data());
+    const int32_t need = ZLIB_Deflate(nullptr, 0, in, static_cast<int32_t>(data.size()));
+    std::string out(static_cast<std::size_t>(need > 0 ? need : 0), '\0');
+    const int32_t n = ZLIB_Deflate(reinterpret_cast<unsigned char*>(out.data()), need, in,
+                                   static_cast<int32_t>(data.size()));
+    out.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+    return out;
+}
+
+// deflate streams a piece at a time, yet writes byte for byte what
+// ZLIB_Deflate writes for the whole input at once: for inputs that end on and
+// around the pieces' edges, that compress well and not at all, from files and
+// standard input, in the sized container too.
+TEST_F(Cli, DeflateWritesWhatZlibDeflateWrites) {
+    std::string text;
+    for (int i = 0; i < 120000; ++i) text += "line " + std::to_string(i % 101) + " of a text that repeats\n";
+    const std::string mixed = noise(100000, 4u) + std::string(300000, '\0') + noise(70000, 5u) + text.substr(0, 99999);
+    for (const std::string& content : {std::string(), std::string("a"), noise(65536, 1u), noise(3 * 65536 + 1, 2u),
+                                       text, mixed}) {
+        const std::string expected = library_deflate(content);
+        ASSERT_FALSE(expected.empty());
+        write("in", content);
+        ASSERT_EQ(run({"deflate", "in", "in.z"}).status, 0);
+        EXPECT_TRUE(read("in.z") == expected) << content.size() << ": " << read("in.z").size() << " vs " << expected.size();
+        EXPECT_TRUE(run({"deflate", "-", "-"}, content).out == expected) << content.size();
+        ASSERT_EQ(run({"deflate", "--sized", "-", "in.qvz"}, content).status, 0);
+        EXPECT_TRUE(read("in.qvz").substr(12) == expected) << content.size();
+        EXPECT_TRUE(run({"inflate", "in.qvz", "-"}).out == content) << content.size();
+    }
+}
+
+// inflate stops a stream that inflates past its limit (-l, 2 GiB unless
+// given), before it writes more than the limit, and writes no OUT file.
+TEST_F(Cli, InflateStopsAtItsLimit) {
+    const std::string zeros(8u << 20, '\0');
+    write("zeros.z", library_deflate(zeros));
+    EXPECT_LT(read("zeros.z").size(), 10000u);
+    const Result whole = run({"inflate", "-l", "8M", "zeros.z", "-"});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_TRUE(whole.out == zeros);
+    EXPECT_EQ(run({"inflate", "zeros.z", "-"}).out.size(), zeros.size());
+    write("out", "before");
+    expect_refusals({
+        {{"inflate", "-l", "8388607", "zeros.z", "out"}, 1,
+         "quelvor inflate: zeros.z: inflates to more than the limit of 8388607 bytes (-l)"},
+        {{"inflate", "--limit", "1k", "zeros.z", "out"}, 1, "zeros.z: inflates to more than the limit of 1024 bytes"},
+        {{"inflate", "-l", "0", "zeros.z", "out"}, 2, "quelvor inflate: -l: must be at least 1"},
+        {{"inflate", "-l", "1X", "zeros.z", "out"}, 2, "quelvor inflate: -l: not a number: '1X'"},
+        {{"inflate", "-l", "", "zeros.z", "out"}, 2, "quelvor inflate: -l: not a number"},
+        {{"inflate", "-l", "99999999T", "zeros.z", "out"}, 2, "quelvor inflate: -l: too large"},
+    });
+    EXPECT_EQ(read("out"), "before");
+    const Result cut = run({"inflate", "-l", "100000", "zeros.z", "-"});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_LE(cut.out.size(), 100000u);
+    // The sized container's length counts against the limit before anything is inflated.
+    write("zeros", zeros);
+    ASSERT_EQ(run({"deflate", "--sized", "zeros", "zeros.qvz"}).status, 0);
+    expect_refusals({{{"inflate", "-l", "1M", "zeros.qvz", "out"}, 1,
+                      "zeros.qvz: the recorded length is too large (8388608 bytes, more than the limit of 1048576, -l)"}});
+    EXPECT_EQ(read("out"), "before");
+    EXPECT_TRUE(run({"inflate", "-l", "8M", "zeros.qvz", "-"}).out == zeros);
+}
+
 TEST_F(Cli, SizedContainer) {
     const std::string data = std::string(3000, 'q') + "tail";
     write("data", data);
@@ -176,7 +243,7 @@ TEST_F(Cli, SizedContainer) {
     write("huge.qvz", with_length(std::uint64_t{1} << 40));
     expect_refusals({
         {{"inflate", "longer.qvz", "out"}, 1, "quelvor inflate: longer.qvz: the data does not inflate to the recorded length"},
-        {{"inflate", "shorter.qvz", "out"}, 1, "shorter.qvz: the data does not inflate to the recorded length"},
+        {{"inflate", "shorter.qvz", "out"}, 1, "shorter.qvz: the data inflates to more than the recorded length"},
         {{"inflate", "far_shorter.qvz", "out"}, 1, "far_shorter.qvz: the data inflates to more than the recorded length"},
         {{"inflate", "huge.qvz", "out"}, 1, "huge.qvz: the recorded length is too large"},
     });

@@ -42,7 +42,15 @@ int run_gcm(const Command& self, const Args& args, bool encrypt) {
         if (!read_whole(self, a, kMaxCall, aad)) return kExitFail;
     }
     Input in(in_name);
-    if (!read_whole(self, in, kMaxCall - kTag, msg)) return kExitFail;
+    // A regular file too large for one call is refused from its size, before
+    // any of it is read.
+    const std::size_t limit = encrypt ? kMaxCall - kTag : kMaxCall;
+    if (!in.open()) return fail_input(self, in, OPEN_ERROR);
+    if (in.size() > limit)
+        return fail(self, in.shown() + ": too large for one AES-GCM message (" + std::to_string(in.size()) +
+                              " bytes, more than " + std::to_string(limit) + "): 'quelvor seal' encrypts files of "
+                              "any size");
+    if (!read_whole(self, in, limit, msg)) return kExitFail;
     if (!encrypt && msg.size() < kTag)
         return fail(self, in.shown() + ": too short for AES-GCM: it must end with the 16-byte tag");
 
@@ -79,7 +87,8 @@ const char kDetails[] =
     "OUT of gcm-enc is the ciphertext (as long as IN) followed by the 16-byte tag;\n"
     "gcm-dec checks that tag and writes the plaintext only when it matches. IN and\n"
     "OUT may be \"-\"; OUT must not be IN. AES-GCM works on one whole message, so IN\n"
-    "is held in memory (up to 2 GiB); the other commands stream.\n";
+    "is held in memory (up to 2 GiB; a larger file is refused at once). 'quelvor\n"
+    "seal' encrypts and authenticates files of any size under a password or a key.\n";
 
 }  // namespace
 

@@ -12,6 +12,7 @@ const Opt kOpts[] = {
      "sha1 sha224 sha256 sha384 sha512"},
     {'p', "password", "PASSWORD", "the password; other users can read it in the process list:\n-P is safer"},
     {'P', "password-file", "FILE", "the first line of FILE is the password (\"-\": standard input)"},
+    {0, "prompt", nullptr, "ask for the password on the terminal, without echo"},
     {'s', "salt", "HEXSALT", "the salt in hex (\"\" for none)"},
     {'S', "salt-file", "FILE", "read the salt in hex from FILE (\"-\": standard input)"},
     {0, "salt-text", "TEXT", "the salt is the bytes of TEXT"},
@@ -22,25 +23,14 @@ const Opt kOpts[] = {
 
 bool kdf_capable(const HashAlg& a) { return a.kdf; }
 
-// The first line of a password file, without its line end.
-bool read_password(const Command& self, const std::string& name, SecretBytes& password) {
-    SecretBytes raw;
-    if (!read_secret_file(self, name, 64 * 1024, raw)) return false;
-    std::size_t n = 0;
-    while (n < raw.size() && raw.v[n] != '\n') ++n;
-    if (n > 0 && raw.v[n - 1] == '\r') --n;
-    password.v.assign(raw.v.begin(), raw.v.begin() + static_cast<std::ptrdiff_t>(n));
-    return true;
-}
-
 int run_kdf(const Command& self, const Args& args) {
     if (!args.operands.empty()) return usage_error(self, "no operands expected");
     const std::string name = args.value('a', "sha256");
     const HashAlg* alg = find_hash(name);
     if (alg == nullptr || !alg->kdf)
         return usage_error(self, "-a: unknown algorithm '" + name + "' (" + hash_names(kdf_capable) + ")");
-    if (args.has('p') == args.has('P'))
-        return usage_error(self, "give the password with one of -p and -P");
+    if (int{args.has('p')} + int{args.has('P')} + int{args.has("prompt")} != 1)
+        return usage_error(self, "give the password with one of -p and -P, or --prompt");
     const int salts = int{args.has('s')} + int{args.has('S')} + int{args.has("salt-text")};
     if (salts != 1) return usage_error(self, "give the salt with one of -s, -S and --salt-text");
     if (!args.has('c')) return usage_error(self, "the iteration count (-c COUNT) is missing");
@@ -73,7 +63,8 @@ int run_kdf(const Command& self, const Args& args) {
         std::string text = args.value('p');
         password.v.assign(text.begin(), text.end());
         wipe(text);
-    } else if (!read_password(self, args.value('P'), password)) {
+    } else if (args.has("prompt") ? !prompt_password(self, false, password)
+                                  : !read_password_file(self, args.value('P'), password)) {
         return kExitFail;
     }
 
@@ -95,7 +86,7 @@ int run_kdf(const Command& self, const Args& args) {
 }  // namespace
 
 extern const Command kdf_command{
-    "kdf", "[-a ALG] -p PASSWORD|-P FILE -s HEXSALT|-S FILE|--salt-text TEXT -c COUNT -n BYTES",
+    "kdf", "[-a ALG] -p PASSWORD|-P FILE|--prompt -s HEXSALT|-S FILE|--salt-text TEXT -c COUNT -n BYTES",
     "Derives a key from a password with PBKDF2 and prints it in upper-case hex.",
     "Use a random salt of 16 bytes or more for each password, and as many iterations\n"
     "as you can afford; the salt, the count and the algorithm are needed again to\n"

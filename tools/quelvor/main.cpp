@@ -14,6 +14,7 @@ namespace qvtool {
 
 #define QUELVOR_COMMANDS(X)                                 \
     X(hash) X(hmac) X(mac) X(kdf)                           \
+    X(seal) X(open)                                         \
     X(enc) X(dec) X(gcm_enc) X(gcm_dec) X(wrap) X(unwrap)   \
     X(pc1) X(deskey)                                        \
     X(hex) X(unhex) X(b64) X(unb64) X(crc)                  \

@@ -80,5 +80,10 @@ bool os_event_source(bool install, const std::string& message_file, std::string&
 // The registry key of that event source, as the system names it ("" where
 // there is none).
 std::string os_event_source_key();
+// Shows `prompt` on the terminal (not standard error: the controlling
+// terminal, or the console) and reads one line with echo off, without its
+// line end: 0 with the line in `answer`, 1 when there is no terminal, -1 when
+// reading failed; `why` says what happened.
+int os_ask_password(const char* prompt, std::string& answer, std::string& why);
 
 }  // namespace qvtool

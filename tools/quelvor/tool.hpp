@@ -13,8 +13,8 @@
 //   wrong command line, a wrong value on it included;
 //   every message starts with "quelvor SUBCOMMAND:";
 //   "-" is standard input or output; every input is read in pieces, so any
-//   size takes the same memory (GCM, deflate and inflate, which work on one
-//   whole message, say so in their help);
+//   size takes the same memory (gcm-enc and gcm-dec, which work on one whole
+//   message, say so in their help);
 //   the same option for the same thing: -a algorithm, -k hex key, -K key file,
 //   --key-file-raw, --key-text, -i hex IV, -m mode, --binary raw output (hash,
 //   where --binary is sha256sum's, says --raw).
@@ -330,6 +330,15 @@ bool hex_option(const Command& cmd, const std::string& option, std::string text,
 // bytes, wiped when they go. false with the reason (and 1 as the status)
 // when it cannot be read.
 bool read_secret_file(const Command& cmd, const std::string& name, std::size_t limit, SecretBytes& out);
+
+// Passwords (password.cpp): -p asks on the terminal, -P FILE reads the first
+// line of FILE (without its line end; "-" is standard input).
+extern const Opt kPromptOpt;        // -p, --prompt
+extern const Opt kPasswordFileOpt;  // -P, --password-file FILE
+bool read_password_file(const Command& cmd, const std::string& name, SecretBytes& password);
+// Asks on the terminal without echo, twice (and both must match) for a new
+// password; an empty password is refused. false with the message printed.
+bool prompt_password(const Command& cmd, bool twice, SecretBytes& password);
 
 // Parses a decimal (or 0x hexadecimal) 32-bit signed number, the whole text.
 bool parse_int32(const std::string& text, int32_t& value);

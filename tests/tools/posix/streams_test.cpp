@@ -82,6 +82,7 @@ Peak run_fed(const std::vector<std::string>& args, std::uint64_t bytes, const st
 TEST_F(Cli, StreamsOfAnySizeTakeLittleMemory) {
     if (kSanitized) GTEST_SKIP() << "the sanitizers' own bookkeeping grows with the work";
     const std::string k16(32, '0');
+    write("key", std::string(64, 'a'));
     const struct {
         std::vector<std::string> args;
         std::uint64_t bytes;
@@ -98,6 +99,8 @@ TEST_F(Cli, StreamsOfAnySizeTakeLittleMemory) {
         {{"unb64"}, 64u << 20},
         {{"enc", "-a", "aes128", "-m", "cbc", "-k", k16, "-i", k16, "-", "-"}, 64u << 20},
         {{"dec", "-a", "aes128", "-m", "ctr", "-k", k16, "-i", k16, "-", "-"}, 64u << 20},
+        {{"deflate", "-", "-"}, 64u << 20},
+        {{"seal", "-K", "key", "-", "-"}, 256u << 20},
     };
     for (const auto& c : kCases) {
         const Peak small = run_fed(c.args, 1 << 20, dir.path());
@@ -227,6 +230,9 @@ TEST_F(Cli, BashCompletion) {
     EXPECT_EQ(complete("quelvor hmac -K no"), "notes.txt ");
     EXPECT_EQ(complete("quelvor key t"), "tdea ");
     EXPECT_EQ(complete("quelvor help de"), "dec deflate demo deskey ");
+    EXPECT_EQ(complete("quelvor se"), "seal seed selftest ");
+    EXPECT_EQ(complete("quelvor seal --p"), "--password-file --prompt ");
+    EXPECT_EQ(complete("quelvor open -K no"), "notes.txt ");
     // Every algorithm the completion offers for hash is one hash takes.
     for (const char* alg : {"sha1", "sha224", "sha256", "sha384", "sha512", "md5", "md2", "rmd160"})
         EXPECT_EQ(run({"hash", "-a", alg}, "").status, 0) << alg;

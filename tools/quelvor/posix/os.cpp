@@ -8,6 +8,7 @@
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace qvtool {
@@ -258,5 +259,83 @@ bool os_event_source(bool, const std::string&, std::string& why) {
 }
 
 std::string os_event_source_key() { return ""; }
+namespace {
+
+// The terminal's settings while a password is read with echo off, put back
+// by a signal that stops the tool meanwhile.
+int prompt_fd = -1;
+struct termios prompt_saved {};
+
+void on_prompt_signal(int sig) {
+    if (prompt_fd >= 0) ::tcsetattr(prompt_fd, TCSAFLUSH, &prompt_saved);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+void say(int fd, const char* text) {
+    for (std::size_t n = ::strlen(text); n > 0;) {
+        const ssize_t w = ::write(fd, text, n);
+        if (w <= 0) return;
+        text += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+}  // namespace
+
+int os_ask_password(const char* prompt, std::string& answer, std::string& why) {
+    answer.clear();
+    answer.reserve(1024);  // no copy left behind by growing, for the usual lengths
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        why = reason(errno);
+        return 1;
+    }
+    struct termios now {};
+    if (::tcgetattr(fd, &now) != 0) {
+        why = reason(errno);
+        ::close(fd);
+        return 1;
+    }
+    prompt_saved = now;
+    struct sigaction act {}, old[4];
+    act.sa_handler = on_prompt_signal;
+    ::sigemptyset(&act.sa_mask);
+    const int sigs[4] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    for (int i = 0; i < 4; ++i) ::sigaction(sigs[i], &act, &old[i]);
+    prompt_fd = fd;
+    now.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL));
+    now.c_lflag |= ICANON;
+    // Echo off first (dropping what was typed before the question), then the
+    // question: an answer typed after it is neither shown nor lost.
+    int result = 0;
+    if (::tcsetattr(fd, TCSAFLUSH, &now) != 0) {
+        why = reason(errno);
+        result = -1;
+    }
+    say(fd, prompt);
+    // One line, a byte at a time so that nothing after it is taken.
+    while (result == 0) {
+        char c = 0;
+        const ssize_t r = ::read(fd, &c, 1);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            why = reason(errno);
+            result = -1;
+        } else if (r == 0 || c == '\n') {
+            break;
+        } else {
+            answer.push_back(c);
+        }
+        c = 0;
+    }
+    ::tcsetattr(fd, TCSAFLUSH, &prompt_saved);
+    prompt_fd = -1;
+    for (int i = 0; i < 4; ++i) ::sigaction(sigs[i], &old[i], nullptr);
+    say(fd, "\n");
+    ::close(fd);
+    if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+    return result;
+}
 
 }  // namespace qvtool

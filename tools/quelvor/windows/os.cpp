@@ -335,6 +335,52 @@ bool os_event_source(bool install, const std::string& message_file, std::string&
     why = system_reason(static_cast<DWORD>(rc));
     if (rc == ERROR_ACCESS_DENIED) why += " (the key is the machine's: run it as an administrator)";
     return false;
+// The console, not the standard streams, with its echo turned off for the
+// line: standard input may be the data.
+int os_ask_password(const char* prompt, std::string& answer, std::string& why) {
+    answer.clear();
+    answer.reserve(1024);  // no copy left behind by growing, for the usual lengths
+    HANDLE in = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+    DWORD mode = 0;
+    if (in == INVALID_HANDLE_VALUE || !GetConsoleMode(in, &mode)) {
+        why = in == INVALID_HANDLE_VALUE ? system_reason(GetLastError()) : "not a console";
+        if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
+        return 1;
+    }
+    HANDLE out = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    DWORD written = 0;
+    if (out != INVALID_HANDLE_VALUE) WriteConsoleA(out, prompt, static_cast<DWORD>(strlen(prompt)), &written, nullptr);
+    int result = 0;
+    if (!SetConsoleMode(in, (mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT)) {
+        why = system_reason(GetLastError());
+        result = -1;
+    }
+    while (result == 0) {
+        char c[64];
+        DWORD got = 0;
+        if (!ReadConsoleA(in, c, sizeof c, &got, nullptr)) {
+            why = system_reason(GetLastError());
+            result = -1;
+            break;
+        }
+        if (got == 0) break;
+        bool done = false;
+        for (DWORD i = 0; i < got && !done; ++i) {
+            if (c[i] == '\n') done = true;
+            else if (c[i] != '\r') answer.push_back(c[i]);
+        }
+        SecureZeroMemory(c, sizeof c);
+        if (done) break;
+    }
+    SetConsoleMode(in, mode);
+    if (out != INVALID_HANDLE_VALUE) {
+        WriteConsoleA(out, "\r\n", 2, &written, nullptr);
+        CloseHandle(out);
+    }
+    CloseHandle(in);
+    return result;
 }
 
 }  // namespace qvtool
