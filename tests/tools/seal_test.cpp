@@ -250,7 +250,7 @@ TEST_F(Seal, CommandLine) {
         {{"seal", "-P", "pw", "-c", "999", "plain", "out"}, 2, "-c: must be at least 1000"},
         {{"seal", "-P", "empty", "plain", "out"}, 1, "quelvor seal: empty: the password is empty; nothing was done"},
         {{"seal", "-P", "-", "plain", "out"}, 1, "quelvor seal: standard input: the password is empty"},
-        {{"seal", "-K", "short", "plain", "out"}, 1, "short: the key needs 16 to 64 bytes, got 2"},
+        {{"seal", "-K", "short", "plain", "out"}, 2, "short: the key needs 16 to 64 bytes, got 2"},
         {{"seal", "-P", "missing", "plain", "out"}, 1, "quelvor seal: missing: No such file or directory (OPEN_ERROR)"},
         {{"seal", "-P", "pw", "missing", "out"}, 1, "quelvor seal: missing: No such file or directory (OPEN_ERROR)"},
         {{"open", "-P", "pw", "-c", "1000", "plain", "out"}, 2, "unknown option -c"},

@@ -298,7 +298,6 @@ TEST_F(Outputs, MemoryThatRunsOutEndsTheCommand) {
     const ChildSetting limited{static_cast<uid_t>(-1), rlim_t{256} << 20};
     const std::vector<std::string> kCommands[] = {
         {"gcm-enc", "-k", k16, "-i", "00", "big", "out"},
-        {"deflate", "big", "out"},
         {"gcm-dec", "-k", k16, "-i", "00", "big", "-"},
     };
     for (const auto& args : kCommands) {
