@@ -75,7 +75,16 @@ windows_zlib() {
     uri=${uri:-http://deb.debian.org/debian}
     suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
     keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-    echo "deb-src [signed-by=$keyring] $uri $suite main" > "$dir/apt/sources.list"
+    # The release, its updates and its security archive: a security fix moves
+    # the installed zlib1g-dev to a version only the last one has.
+    local security_uri
+    security_uri=$(sed -n 's/^URIs: *\([^ ]*debian-security[^ ]*\).*/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
+    security_uri=${security_uri:-http://deb.debian.org/debian-security}
+    {
+        echo "deb-src [signed-by=$keyring] $uri $suite main"
+        echo "deb-src [signed-by=$keyring] $uri $suite-updates main"
+        echo "deb-src [signed-by=$keyring] $security_uri $suite-security main"
+    } > "$dir/apt/sources.list"
     local opts=(-o "Dir::Etc::SourceList=$dir/apt/sources.list" -o "Dir::Etc::SourceParts=$dir/apt/sources.list.d"
                 -o "Dir::State::Lists=$dir/apt/lists" -o "Dir::Cache=$dir/apt/cache" -o "Debug::NoLocking=1")
     apt-get "${opts[@]}" -q update
