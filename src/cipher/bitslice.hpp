@@ -440,11 +440,14 @@ void run_blocks(const KeyPlanes* keys, int nr, std::uint8_t* out, const std::uin
 // block's place.
 template <int Nb>
 void slice_key(KeyPlanes& planes, const std::uint8_t* key) {
-    constexpr int p = blocks_per_batch(Nb);
-    std::uint8_t same[64];
-    for (int k = 0; k < p; ++k) std::memcpy(same + k * 4 * Nb, key, 4 * Nb);
-    load_batch<Nb>(planes, same, p);
-    wipe_bytes(same, sizeof same);
+    std::uint8_t bytes[64] = {};
+#pragma GCC unroll 64
+    for (int i = 0; i < 64; ++i) {
+        const int from = kBatchMap<Nb>[i];
+        if (from >= 0) bytes[i] = key[from % (4 * Nb)];
+    }
+    to_planes(planes, bytes);
+    wipe_bytes(bytes, sizeof bytes);
 }
 
 // ---- Key schedules without lookups. ----

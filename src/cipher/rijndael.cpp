@@ -184,16 +184,17 @@ void decrypt_block(const RijndaelContext& ctx, const Shape& s, const std::uint8_
     wipe_bytes(a, sizeof a);
 }
 
-// SubWord of the key schedule without lookups: byte j of the column in bits
-// 8 j of the word.
-std::uint32_t sub_word(const std::uint8_t* col) {
-    return bitslice::sub_word(std::uint32_t{col[0]} | std::uint32_t{col[1]} << 8 | std::uint32_t{col[2]} << 16 |
-                              std::uint32_t{col[3]} << 24);
+// SubWord through the engine's S-box (bitsliced, or the AES unit): byte j of
+// the column in bits 8 j of the word.
+std::uint32_t sub_word(std::uint32_t (*sub)(std::uint32_t), const std::uint8_t* col) {
+    return sub(std::uint32_t{col[0]} | std::uint32_t{col[1]} << 8 | std::uint32_t{col[2]} << 16 |
+               std::uint32_t{col[3]} << 24);
 }
 
 // Columns of the expanded key come Nk at a time and are dealt into the round
 // keys in order: column t is column t mod Nb of round key t div Nb.
-void key_schedule(RijndaelContext& ctx, const std::uint8_t* key, int nk, const Shape& s) {
+void key_schedule(RijndaelContext& ctx, const std::uint8_t* key, int nk, const Shape& s,
+                  std::uint32_t (*sub)(std::uint32_t)) {
     std::uint8_t k[8][4];  // [column][row]
     std::memcpy(k, key, 4 * static_cast<std::size_t>(nk));
     const int total = (s.nr + 1) * s.nb;
@@ -204,7 +205,7 @@ void key_schedule(RijndaelContext& ctx, const std::uint8_t* key, int nk, const S
     deal();
     while (t < total) {
         std::uint8_t rot[4] = {k[nk - 1][1], k[nk - 1][2], k[nk - 1][3], k[nk - 1][0]};
-        std::uint32_t w = sub_word(rot);
+        std::uint32_t w = sub_word(sub, rot);
         for (int i = 0; i < 4; ++i) k[0][i] ^= static_cast<std::uint8_t>(w >> (8 * i));
         k[0][0] ^= kRcon[rcon++];
         if (nk <= 6) {
@@ -213,7 +214,7 @@ void key_schedule(RijndaelContext& ctx, const std::uint8_t* key, int nk, const S
         } else {
             for (int j = 1; j < 4; ++j)
                 for (int i = 0; i < 4; ++i) k[j][i] ^= k[j - 1][i];
-            w = sub_word(k[3]);
+            w = sub_word(sub, k[3]);
             for (int i = 0; i < 4; ++i) k[4][i] ^= static_cast<std::uint8_t>(w >> (8 * i));
             for (int j = 5; j < 8; ++j)
                 for (int i = 0; i < 4; ++i) k[j][i] ^= k[j - 1][i];
@@ -273,9 +274,9 @@ void reference_cbc(RijndaelContext& ctx, std::uint8_t* out, const std::uint8_t* 
 bool always_usable() { return true; }
 
 constexpr RijndaelImpl kImpls[] = {
-    {"tables", always_usable, nullptr, reference_ecb, reference_cbc},
-    {"bitsliced", always_usable, rijndael_ct_prepare, rijndael_ct_ecb, rijndael_ct_cbc},
-    {"aesni", rijndael_ni_usable, nullptr, rijndael_ni_ecb, rijndael_ni_cbc},
+    {"tables", always_usable, bitslice::sub_word, nullptr, reference_ecb, reference_cbc},
+    {"bitsliced", always_usable, bitslice::sub_word, rijndael_ct_prepare, rijndael_ct_ecb, rijndael_ct_cbc},
+    {"aesni", rijndael_ni_usable, rijndael_ni_sub_word, nullptr, rijndael_ni_ecb, rijndael_ni_cbc},
 };
 
 // Null until the first use settles it. Relaxed: every engine gives the same
@@ -337,9 +338,9 @@ std::int32_t rijndael_init(RijndaelContext& ctx, std::int32_t mode, const std::u
     ctx.block_bits = static_cast<std::uint64_t>(block_bits);
     const Shape s = shape_of(ctx);
     ctx.rounds = s.nr;
-    key_schedule(ctx, key, static_cast<int>(key_length / 4), s);
-    inverse_schedule(ctx, s);
     ctx.impl = &rijndael_impl();
+    key_schedule(ctx, key, static_cast<int>(key_length / 4), s, ctx.impl->sub_word);
+    inverse_schedule(ctx, s);
     if (ctx.impl->prepare != nullptr) ctx.impl->prepare(ctx);
     if (mode == 1) std::memcpy(ctx.chain, iv, static_cast<std::size_t>(block_bits / 8));
     return 0;

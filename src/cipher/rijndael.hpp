@@ -57,7 +57,8 @@ void rijndael_wipe(RijndaelContext* ctx);
 // The number of rounds for the lengths in bits (10, 12 or 14 by the larger).
 int rijndael_rounds(int key_bits, int block_bits);
 
-// An engine: usable() tells whether this CPU runs it; prepare() fills
+// An engine: usable() tells whether this CPU runs it; sub_word() is the
+// S-box on each byte of a word, for the key schedule; prepare() fills
 // engine_keys from the common round keys (null when the engine needs
 // nothing more). ecb() runs whole blocks in either direction, cbc() whole
 // blocks in the context's direction, carrying the register on; in and out are
@@ -65,6 +66,7 @@ int rijndael_rounds(int key_bits, int block_bits);
 struct RijndaelImpl {
     const char* name;
     bool (*usable)();
+    std::uint32_t (*sub_word)(std::uint32_t w);
     void (*prepare)(RijndaelContext& ctx);
     void (*ecb)(const RijndaelContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t blocks,
                 bool encrypt);
@@ -85,6 +87,7 @@ void rijndael_ct_ecb(const RijndaelContext& ctx, std::uint8_t* out, const std::u
                      bool encrypt);
 void rijndael_ct_cbc(RijndaelContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t blocks);
 bool rijndael_ni_usable();
+std::uint32_t rijndael_ni_sub_word(std::uint32_t w);
 void rijndael_ni_ecb(const RijndaelContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t blocks,
                      bool encrypt);
 void rijndael_ni_cbc(RijndaelContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t blocks);

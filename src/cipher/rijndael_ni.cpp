@@ -292,6 +292,13 @@ QV_RNI_FN void cbc(RijndaelContext& ctx, std::uint8_t* out, const std::uint8_t* 
 
 }  // namespace
 
+// The word in all four columns goes through AESENCLAST with a zero key,
+// where ShiftRows leaves equal columns as they are.
+QV_RNI_FN std::uint32_t rijndael_ni_sub_word(std::uint32_t w) {
+    const __m128i x = _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(w)), 0);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_aesenclast_si128(x, _mm_setzero_si128())));
+}
+
 void rijndael_ni_ecb(const RijndaelContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t blocks,
                      bool encrypt) {
     switch (ctx.block_bits) {
@@ -316,6 +323,7 @@ void rijndael_ni_cbc(RijndaelContext& ctx, std::uint8_t* out, const std::uint8_t
 namespace quelvor {
 
 bool rijndael_ni_usable() { return false; }
+std::uint32_t rijndael_ni_sub_word(std::uint32_t w) { return w; }
 void rijndael_ni_ecb(const RijndaelContext&, std::uint8_t*, const std::uint8_t*, std::size_t, bool) {}
 void rijndael_ni_cbc(RijndaelContext&, std::uint8_t*, const std::uint8_t*, std::size_t) {}
 
