@@ -12,6 +12,7 @@
 #include "cipher/rijndael.hpp"
 #include "platform/cpu.hpp"
 #include "quelvor.h"
+#include "support/gf256.hpp"
 #include "support/vec_file.hpp"
 
 namespace {
@@ -22,27 +23,11 @@ using Bytes = std::vector<std::uint8_t>;
 // ---- The reference: Rijndael as the definition states it. ----
 namespace ref {
 
-std::uint8_t xt(std::uint8_t a) { return static_cast<std::uint8_t>((a << 1) ^ ((a >> 7) * 0x1B)); }
+using qvtest::gf_mul;
 
-std::uint8_t mul(std::uint8_t a, std::uint8_t b) {
-    std::uint8_t r = 0;
-    for (; b; b >>= 1, a = xt(a))
-        if (b & 1) r ^= a;
-    return r;
-}
-
-std::uint8_t sbox(std::uint8_t x) {
-    std::uint8_t inv = 0;
-    for (int c = 1; c < 256 && x != 0; ++c)
-        if (mul(x, static_cast<std::uint8_t>(c)) == 1) inv = static_cast<std::uint8_t>(c);
-    std::uint8_t s = 0x63;
-    for (int i = 0; i < 8; ++i) {
-        const int bit = ((inv >> i) ^ (inv >> ((i + 4) % 8)) ^ (inv >> ((i + 5) % 8)) ^ (inv >> ((i + 6) % 8)) ^
-                         (inv >> ((i + 7) % 8))) & 1;
-        s ^= static_cast<std::uint8_t>(bit << i);
-    }
-    return s;
-}
+inline std::uint8_t xt(std::uint8_t a) { return qvtest::gf_xtime(a); }
+inline std::uint8_t mul(std::uint8_t a, std::uint8_t b) { return gf_mul(a, b); }
+inline std::uint8_t sbox(std::uint8_t x) { return qvtest::aes_sbox(x); }
 
 struct Cipher {
     int nb, nk, nr;
