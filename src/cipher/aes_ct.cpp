@@ -6,7 +6,8 @@
 // planes once. No address and no branch depends on the key or the data.
 //
 // Modes that chain one block into the next (CBC, CFB and OFB encryption,
-// CMAC) give the engine one block at a time, which costs as much as four.
+// CMAC) give the engine one block at a time, which costs nearly as much as
+// four.
 #include <cstring>
 
 #include "cipher/aes.hpp"

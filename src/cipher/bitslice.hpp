@@ -277,6 +277,19 @@ constexpr std::array<int, 64> make_batch_map() {
 template <int Nb>
 constexpr std::array<int, 64> kBatchMap = make_batch_map<Nb>();
 
+// For each byte of one block, the byte of the transposition's order that
+// holds it when the block is the first of its batch.
+template <int Nb>
+constexpr std::array<int, 4 * Nb> make_first_block_map() {
+    std::array<int, 4 * Nb> m{};
+    for (int i = 0; i < 64; ++i)
+        if (kBatchMap<Nb>[i] >= 0 && kBatchMap<Nb>[i] < 4 * Nb) m[kBatchMap<Nb>[i]] = i;
+    return m;
+}
+
+template <int Nb>
+constexpr std::array<int, 4 * Nb> kFirstBlockMap = make_first_block_map<Nb>();
+
 // Blocks [0, count) of a batch to planes; the missing ones count as zero.
 template <int Nb>
 void load_batch(Planes& q, const std::uint8_t* in, int count) {
@@ -422,6 +435,20 @@ void run_blocks(const KeyPlanes* keys, int nr, std::uint8_t* out, const std::uin
         }
         wipe_bytes(bytes, sizeof bytes);
         wipe_bytes(&q, sizeof q);
+    }
+    if (blocks == 1) {  // the chained modes' case: one block, moved alone
+        std::uint8_t bytes[64] = {};
+#pragma GCC unroll 32
+        for (std::size_t i = 0; i < b; ++i) bytes[kFirstBlockMap<Nb>[i]] = in[i];
+        Planes q;
+        to_planes(q, bytes);
+        run<Nb, D>(keys, nr, q);
+        from_planes(bytes, q);
+#pragma GCC unroll 32
+        for (std::size_t i = 0; i < b; ++i) out[i] = bytes[kFirstBlockMap<Nb>[i]];
+        wipe_bytes(bytes, sizeof bytes);
+        wipe_bytes(q, sizeof q);
+        return;
     }
     while (blocks > 0) {
         const int count = static_cast<int>(blocks < p ? blocks : p);

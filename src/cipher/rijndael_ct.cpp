@@ -1,6 +1,7 @@
 // The constant-time portable engine of the variable-block cipher: the
-// bitsliced round of bitslice.hpp on four blocks at once with the 128-bit
-// block, two with the 192- and 256-bit ones. The round keys are kept as
+// bitsliced round of bitslice.hpp on eight blocks at once with the 128-bit
+// block, four with the 192- and 256-bit ones (half as many for the last
+// blocks of a run, one alone in CBC encryption). The round keys are kept as
 // planes, the same key in every block's place. Decryption runs the inverse
 // cipher on the same planes. No address and no branch depends on the key or
 // the data: the bytes move between the blocks and the planes by fixed tables.
