@@ -249,6 +249,8 @@ bool always_usable() { return true; }
 constexpr AesImpl kImpls[] = {
     {"portable", always_usable, aes_expand_key, aes_expand_dec_key, portable_encrypt_blocks,
      portable_decrypt_blocks, portable_whole_blocks, portable_cbc_mac, portable_ctr32_start, portable_ctr32_xor},
+    {"bitsliced", always_usable, aes_ct_expand_key, aes_ct_expand_dec_key, aes_ct_encrypt_blocks,
+     aes_ct_decrypt_blocks, aes_ct_whole_blocks, aes_ct_cbc_mac, aes_ct_ctr32_start, aes_ct_ctr32_xor},
     {"aesni", aes_ni_usable, aes_ni_expand_key, aes_ni_expand_dec_key, aes_ni_encrypt_blocks,
      aes_ni_decrypt_blocks, aes_ni_whole_blocks, aes_ni_cbc_mac, aes_ni_ctr32_start, aes_ni_ctr32_xor},
     {"vaes_avx2", aes_vaes_usable, aes_ni_expand_key, aes_ni_expand_dec_key, aes_vaes_encrypt_blocks,

@@ -77,6 +77,20 @@ const AesImpl& aes_impl();
 bool aes_impl_select(const AesImpl& impl);
 void aes_impl_select_best();
 
+// The constant-time portable engine (aes_ct.cpp): bitsliced rounds, key
+// schedules without lookups. Chosen where the CPU lacks AES-NI; the
+// table-driven engine stays first as the reference, chosen only by tests and
+// benchmarks.
+int aes_ct_expand_key(std::uint32_t* round_keys, const std::uint8_t* key, int key_bits);
+int aes_ct_expand_dec_key(std::uint32_t* round_keys, const std::uint8_t* key, int key_bits);
+void aes_ct_encrypt_blocks(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
+void aes_ct_decrypt_blocks(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n);
+void aes_ct_whole_blocks(AesContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t n);
+void aes_ct_cbc_mac(const AesContext& ctx, std::uint8_t* mac, const std::uint8_t* in, std::size_t n);
+void aes_ct_ctr32_start(const AesContext& ctx, const std::uint8_t* j0, std::uint8_t* e_j0, std::uint32_t* cache);
+void aes_ct_ctr32_xor(const AesContext& ctx, const std::uint8_t* j0, const std::uint32_t* cache, std::uint32_t first,
+                      const std::uint8_t* in, std::uint8_t* out, std::size_t length);
+
 // The AES-NI engines (aes_ni.cpp: one block per register; aes_vaes.cpp: two
 // per register with VAES and AVX2). Their usable() tells whether this CPU runs
 // them.

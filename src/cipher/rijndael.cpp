@@ -1,11 +1,18 @@
-// The variable-block Rijndael engine over a 4 x Nb byte state. Its tables,
-// built here at compile time, are its own: the S-box and its inverse, the
-// logarithm and antilogarithm tables of GF(2^8) with generator 3, the round
-// constants and the ShiftRows offsets per block length.
+// The variable-block Rijndael engine: the key schedule every engine shares,
+// the engine table, the context operations, and the reference engine over a
+// 4 x Nb byte state. The reference's tables, built here at compile time, are
+// its own: the S-box and its inverse, the logarithm and antilogarithm tables
+// of GF(2^8) with generator 3 and the ShiftRows offsets per block length. Its
+// lookups follow the key and the data, so it is only ever chosen by tests
+// and benchmarks; the schedule takes its S-box from the bitsliced circuit.
 #include "cipher/rijndael.hpp"
 
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <iterator>
+
+#include "cipher/bitslice.hpp"
 
 #include "err/memory.hpp"
 #include "quelvor.h"
@@ -98,9 +105,10 @@ Shape shape_of(const RijndaelContext& ctx) {
 
 using State = std::uint8_t[4][8];
 
-void add_round_key(State& a, const std::uint8_t (&rk)[4][8], int nb) {
+// rk in the block's byte order.
+void add_round_key(State& a, const std::uint8_t* rk, int nb) {
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < nb; ++j) a[i][j] ^= rk[i][j];
+        for (int j = 0; j < nb; ++j) a[i][j] ^= rk[4 * j + i];
 }
 
 void substitute(State& a, const ByteTable& box, int nb) {
@@ -145,16 +153,16 @@ void store_state(std::uint8_t* block, const State& a, int nb) {
 void encrypt_block(const RijndaelContext& ctx, const Shape& s, const std::uint8_t* in, std::uint8_t* out) {
     State a;
     load_state(a, in, s.nb);
-    add_round_key(a, ctx.round_keys[0], s.nb);
+    add_round_key(a, ctx.enc_keys[0], s.nb);
     for (int r = 1; r < s.nr; ++r) {
         substitute(a, kS, s.nb);
         shift_rows(a, s, false);
         mix_columns(a, s.nb, false);
-        add_round_key(a, ctx.round_keys[r], s.nb);
+        add_round_key(a, ctx.enc_keys[r], s.nb);
     }
     substitute(a, kS, s.nb);
     shift_rows(a, s, false);
-    add_round_key(a, ctx.round_keys[s.nr], s.nb);
+    add_round_key(a, ctx.enc_keys[s.nr], s.nb);
     store_state(out, a, s.nb);
     wipe_bytes(a, sizeof a);
 }
@@ -162,52 +170,79 @@ void encrypt_block(const RijndaelContext& ctx, const Shape& s, const std::uint8_
 void decrypt_block(const RijndaelContext& ctx, const Shape& s, const std::uint8_t* in, std::uint8_t* out) {
     State a;
     load_state(a, in, s.nb);
-    add_round_key(a, ctx.round_keys[s.nr], s.nb);
+    add_round_key(a, ctx.enc_keys[s.nr], s.nb);
     substitute(a, kSi, s.nb);
     shift_rows(a, s, true);
     for (int r = s.nr - 1; r > 0; --r) {
-        add_round_key(a, ctx.round_keys[r], s.nb);
+        add_round_key(a, ctx.enc_keys[r], s.nb);
         mix_columns(a, s.nb, true);
         substitute(a, kSi, s.nb);
         shift_rows(a, s, true);
     }
-    add_round_key(a, ctx.round_keys[0], s.nb);
+    add_round_key(a, ctx.enc_keys[0], s.nb);
     store_state(out, a, s.nb);
     wipe_bytes(a, sizeof a);
 }
 
+// SubWord through the engine's S-box (bitsliced, or the AES unit): byte j of
+// the column in bits 8 j of the word.
+std::uint32_t sub_word(std::uint32_t (*sub)(std::uint32_t), const std::uint8_t* col) {
+    return sub(std::uint32_t{col[0]} | std::uint32_t{col[1]} << 8 | std::uint32_t{col[2]} << 16 |
+               std::uint32_t{col[3]} << 24);
+}
+
 // Columns of the expanded key come Nk at a time and are dealt into the round
 // keys in order: column t is column t mod Nb of round key t div Nb.
-void key_schedule(RijndaelContext& ctx, const std::uint8_t* key, int nk, const Shape& s) {
-    std::uint8_t k[4][8];
-    for (int i = 0; i < 4 * nk; ++i) k[i % 4][i / 4] = key[i];
+void key_schedule(RijndaelContext& ctx, const std::uint8_t* key, int nk, const Shape& s,
+                  std::uint32_t (*sub)(std::uint32_t)) {
+    std::uint8_t k[8][4];  // [column][row]
+    std::memcpy(k, key, 4 * static_cast<std::size_t>(nk));
     const int total = (s.nr + 1) * s.nb;
     int t = 0, rcon = 0;
     auto deal = [&] {
-        for (int j = 0; j < nk && t < total; ++j, ++t)
-            for (int i = 0; i < 4; ++i) ctx.round_keys[t / s.nb][i][t % s.nb] = k[i][j];
+        for (int j = 0; j < nk && t < total; ++j, ++t) std::memcpy(&ctx.enc_keys[t / s.nb][4 * (t % s.nb)], k[j], 4);
     };
     deal();
     while (t < total) {
-        for (int i = 0; i < 4; ++i) k[i][0] ^= kS[k[(i + 1) % 4][nk - 1]];
+        std::uint8_t rot[4] = {k[nk - 1][1], k[nk - 1][2], k[nk - 1][3], k[nk - 1][0]};
+        std::uint32_t w = sub_word(sub, rot);
+        for (int i = 0; i < 4; ++i) k[0][i] ^= static_cast<std::uint8_t>(w >> (8 * i));
         k[0][0] ^= kRcon[rcon++];
         if (nk <= 6) {
             for (int j = 1; j < nk; ++j)
-                for (int i = 0; i < 4; ++i) k[i][j] ^= k[i][j - 1];
+                for (int i = 0; i < 4; ++i) k[j][i] ^= k[j - 1][i];
         } else {
             for (int j = 1; j < 4; ++j)
-                for (int i = 0; i < 4; ++i) k[i][j] ^= k[i][j - 1];
-            for (int i = 0; i < 4; ++i) k[i][4] ^= kS[k[i][3]];
+                for (int i = 0; i < 4; ++i) k[j][i] ^= k[j - 1][i];
+            w = sub_word(sub, k[3]);
+            for (int i = 0; i < 4; ++i) k[4][i] ^= static_cast<std::uint8_t>(w >> (8 * i));
             for (int j = 5; j < 8; ++j)
-                for (int i = 0; i < 4; ++i) k[i][j] ^= k[i][j - 1];
+                for (int i = 0; i < 4; ++i) k[j][i] ^= k[j - 1][i];
         }
         deal();
+        wipe_bytes(rot, sizeof rot);
+        wipe_bytes(&w, sizeof w);
     }
     wipe_bytes(k, sizeof k);
 }
 
-void ecb_blocks(const RijndaelContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t blocks,
-                bool encrypt) {
+// The round keys of the equivalent inverse cipher.
+void inverse_schedule(RijndaelContext& ctx, const Shape& s) {
+    std::memcpy(ctx.dec_keys, ctx.enc_keys, sizeof ctx.dec_keys);
+    for (int r = 1; r < s.nr; ++r)
+        for (int c = 0; c < s.nb; ++c) {
+            std::uint8_t* col = &ctx.dec_keys[r][4 * c];
+            std::uint32_t w = std::uint32_t{col[0]} | std::uint32_t{col[1]} << 8 | std::uint32_t{col[2]} << 16 |
+                              std::uint32_t{col[3]} << 24;
+            w = bitslice::inv_mix_column(w);
+            for (int i = 0; i < 4; ++i) col[i] = static_cast<std::uint8_t>(w >> (8 * i));
+        }
+}
+
+// ---- The reference engine as an entry of the engine table. ----
+
+void reference_ecb(const RijndaelContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t blocks,
+                   bool encrypt) {
     const Shape s = shape_of(ctx);
     const std::size_t b = static_cast<std::size_t>(4 * s.nb);
     for (std::size_t i = 0; i < blocks; ++i) {
@@ -216,7 +251,73 @@ void ecb_blocks(const RijndaelContext& ctx, std::uint8_t* out, const std::uint8_
     }
 }
 
+void reference_cbc(RijndaelContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t blocks) {
+    const Shape s = shape_of(ctx);
+    const std::size_t b = static_cast<std::size_t>(4 * s.nb);
+    std::uint8_t block[32];
+    for (std::size_t n = 0; n < blocks; ++n, in += b, out += b) {
+        if (ctx.encrypt) {
+            for (std::size_t i = 0; i < b; ++i) ctx.chain[i] ^= in[i];
+            encrypt_block(ctx, s, ctx.chain, ctx.chain);
+            std::memcpy(out, ctx.chain, b);
+        } else {
+            // The input block is the next register: read it before writing.
+            std::memcpy(block, in, b);
+            decrypt_block(ctx, s, block, out);
+            for (std::size_t i = 0; i < b; ++i) out[i] ^= ctx.chain[i];
+            std::memcpy(ctx.chain, block, b);
+        }
+    }
+    wipe_bytes(block, sizeof block);
+}
+
+bool always_usable() { return true; }
+
+constexpr RijndaelImpl kImpls[] = {
+    {"tables", always_usable, bitslice::sub_word, nullptr, reference_ecb, reference_cbc},
+    {"bitsliced", always_usable, bitslice::sub_word, rijndael_ct_prepare, rijndael_ct_ecb, rijndael_ct_cbc},
+    {"aesni", rijndael_ni_usable, rijndael_ni_sub_word, nullptr, rijndael_ni_ecb, rijndael_ni_cbc},
+};
+
+// Null until the first use settles it. Relaxed: every engine gives the same
+// results, and a context keeps the engine that prepared it.
+constinit std::atomic<const RijndaelImpl*> g_impl{nullptr};
+
 }  // namespace
+
+// ---- The engine table. The reference comes first and is never the best. ----
+
+std::span<const RijndaelImpl> rijndael_impls() { return kImpls; }
+
+void rijndael_impl_select_best() {
+    for (std::size_t i = std::size(kImpls); i-- > 1;) {
+        if (kImpls[i].usable()) {
+            g_impl.store(&kImpls[i], std::memory_order_relaxed);
+            return;
+        }
+    }
+}
+
+const RijndaelImpl& rijndael_impl() {
+    const RijndaelImpl* impl = g_impl.load(std::memory_order_relaxed);
+    if (impl == nullptr) {
+        rijndael_impl_select_best();
+        impl = g_impl.load(std::memory_order_relaxed);
+    }
+    return *impl;
+}
+
+bool rijndael_impl_select(const RijndaelImpl& impl) {
+    for (const RijndaelImpl& known : kImpls) {
+        if (&known == &impl && impl.usable()) {
+            g_impl.store(&known, std::memory_order_relaxed);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Context operations. ----
 
 int rijndael_rounds(int key_bits, int block_bits) {
     const int larger = key_bits > block_bits ? key_bits : block_bits;
@@ -235,43 +336,31 @@ std::int32_t rijndael_init(RijndaelContext& ctx, std::int32_t mode, const std::u
     ctx.mode = static_cast<std::uint32_t>(mode);
     ctx.key_bits = key_length * 8;
     ctx.block_bits = static_cast<std::uint64_t>(block_bits);
-    key_schedule(ctx, key, static_cast<int>(key_length / 4), shape_of(ctx));
+    const Shape s = shape_of(ctx);
+    ctx.rounds = s.nr;
+    ctx.impl = &rijndael_impl();
+    key_schedule(ctx, key, static_cast<int>(key_length / 4), s, ctx.impl->sub_word);
+    inverse_schedule(ctx, s);
+    if (ctx.impl->prepare != nullptr) ctx.impl->prepare(ctx);
     if (mode == 1) std::memcpy(ctx.chain, iv, static_cast<std::size_t>(block_bits / 8));
     return 0;
 }
 
 std::int32_t rijndael_transform(RijndaelContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t length) {
     if (ctx.mode > 1) return BAD_MODE_ERROR;
-    const std::size_t b = static_cast<std::size_t>(ctx.block_bits / 8);
-    const std::size_t blocks = length / b;
-    if (ctx.mode == 0) {
-        ecb_blocks(ctx, out, in, blocks, ctx.encrypt != 0);
-        return 0;
-    }
-    const Shape s = shape_of(ctx);
-    std::uint8_t block[32];
-    for (std::size_t n = 0; n < blocks; ++n, in += b, out += b) {
-        if (ctx.encrypt) {
-            for (std::size_t i = 0; i < b; ++i) ctx.chain[i] ^= in[i];
-            encrypt_block(ctx, s, ctx.chain, ctx.chain);
-            std::memcpy(out, ctx.chain, b);
-        } else {
-            // The input block is the next register: read it before writing.
-            std::memcpy(block, in, b);
-            decrypt_block(ctx, s, block, out);
-            for (std::size_t i = 0; i < b; ++i) out[i] ^= ctx.chain[i];
-            std::memcpy(ctx.chain, block, b);
-        }
-    }
-    wipe_bytes(block, sizeof block);
+    if (ctx.impl == nullptr) return 0;  // wiped: no blocks
+    const std::size_t blocks = length / static_cast<std::size_t>(ctx.block_bits / 8);
+    if (blocks == 0) return 0;
+    if (ctx.mode == 0) ctx.impl->ecb(ctx, out, in, blocks, ctx.encrypt != 0);
+    else ctx.impl->cbc(ctx, out, in, blocks);
     return 0;
 }
 
 void rijndael_ecb(const RijndaelContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t length,
                   std::uint32_t encrypt) {
-    const std::size_t b = static_cast<std::size_t>(ctx.block_bits / 8);
-    if (b == 0) return;
-    ecb_blocks(ctx, out, in, length / b, encrypt != 0);
+    if (ctx.impl == nullptr) return;
+    const std::size_t blocks = length / static_cast<std::size_t>(ctx.block_bits / 8);
+    if (blocks > 0) ctx.impl->ecb(ctx, out, in, blocks, encrypt != 0);
 }
 
 void rijndael_wipe(RijndaelContext* ctx) {

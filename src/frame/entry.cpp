@@ -2,6 +2,7 @@
 // platform's entry point (src/platform/*/entry.cpp) calls these when the
 // library is loaded and unloaded and when a thread that used it ends.
 #include "cipher/aes.hpp"
+#include "cipher/rijndael.hpp"
 #include "digest/sha1.hpp"
 #include "digest/sha256.hpp"
 #include "digest/sha512.hpp"
@@ -34,6 +35,7 @@ bool library_attach() {
     sha512_impl_select_best();
     aes_impl_select_best();
     ghash_impl_select_best();
+    rijndael_impl_select_best();
     // The code image, the known answers, the generator: the first failure is
     // reported and refuses the load.
     if (!load_time_self_tests()) return false;

@@ -12,6 +12,7 @@ bool always_usable() { return true; }
 
 constexpr GhashImpl kImpls[] = {
     {"table", always_usable, ghash_table_init, ghash_table_absorb},
+    {"ct64", always_usable, ghash_ct_init, ghash_ct_absorb},
     {"clmul", ghash_clmul_usable, ghash_clmul_init, ghash_clmul_absorb},
     {"vclmul", ghash_vclmul_usable, ghash_clmul_init, ghash_vclmul_absorb},
 };

@@ -1,6 +1,8 @@
 // GHASH, the universal hash of GCM, behind a small table of engines: the
-// portable 8-bit table method first; an engine for this CPU may follow. One
-// is chosen at the first use, the fastest usable; tests may choose another.
+// 8-bit table method first, then the constant-time portable engine; engines
+// for this CPU may follow. One is chosen at the first use, the last usable
+// (so never the table method, which is kept for the tests and benchmarks);
+// tests may choose another.
 //
 // Bit order is GCM's: a block is a 128-bit number whose first byte holds the
 // lowest-degree coefficients, so multiplying by x is a right shift by one bit.
@@ -37,6 +39,13 @@ void ghash_impl_select_best();
 // per block.
 void ghash_table_init(GhashTable& table, const std::uint8_t* h);
 void ghash_table_absorb(const GhashTable& table, std::uint8_t* z, const std::uint8_t* blocks, std::size_t n);
+
+// Constant time on 64-bit integers (ghash_ct.cpp): carry-less products from
+// integer multiplications with masks, no lookups. Chosen where the CPU lacks
+// PCLMULQDQ; the table method stays as the reference the tests and the
+// benchmarks compare with, and is chosen only by them.
+void ghash_ct_init(GhashTable& table, const std::uint8_t* h);
+void ghash_ct_absorb(const GhashTable& table, std::uint8_t* z, const std::uint8_t* blocks, std::size_t n);
 
 // Carry-less multiplication (ghash_clmul.cpp): PCLMULQDQ, and VPCLMULQDQ with
 // AVX2 for two blocks per register; both prepare the table alike.

@@ -10,6 +10,7 @@
 
 #include "cipher/aes.hpp"
 #include "cipher/modes.hpp"
+#include "platform/cpu.hpp"
 #include "support/vec_file.hpp"
 
 namespace {
@@ -278,5 +279,19 @@ TEST(AesCore, WipeZeroesTheContextAndIgnoresNull) {
 }
 
 TEST(AesCore, KnownAnswerTestPasses) { EXPECT_EQ(aes_self_test(), 0); }
+
+// Without AES-NI (and with QUELVOR_CPU=portable) the bitsliced engine runs,
+// never the table-driven one, whose lookups follow the key and the data.
+TEST(AesCore, WithoutAesNiTheBitslicedEngineIsChosen) {
+    EXPECT_STRNE(aes_impl().name, "portable");
+    if (platform::cpu_portable_requested()) {
+        EXPECT_STREQ(aes_impl().name, "bitsliced");
+    }
+    cpu_features_mask_for_tests(CpuFeatures{});
+    aes_impl_select_best();
+    EXPECT_STREQ(aes_impl().name, "bitsliced");
+    cpu_features_reset_for_tests();
+    aes_impl_select_best();
+}
 
 }  // namespace

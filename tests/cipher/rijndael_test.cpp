@@ -1,14 +1,18 @@
-// The variable-block Rijndael engine against a second computation written
+// The variable-block Rijndael engines against a second computation written
 // here from the cipher's definition (words and xtime instead of the engine's
 // byte matrices and logarithm tables), for every key and block length, and
-// on the FIPS-197 examples with the 128-bit block.
+// on the FIPS-197 examples with the 128-bit block. Every engine this CPU runs
+// takes each test; long runs compare them with the reference engine.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cipher/rijndael.hpp"
+#include "platform/cpu.hpp"
 #include "quelvor.h"
+#include "support/gf256.hpp"
 #include "support/vec_file.hpp"
 
 namespace {
@@ -19,27 +23,11 @@ using Bytes = std::vector<std::uint8_t>;
 // ---- The reference: Rijndael as the definition states it. ----
 namespace ref {
 
-std::uint8_t xt(std::uint8_t a) { return static_cast<std::uint8_t>((a << 1) ^ ((a >> 7) * 0x1B)); }
+using qvtest::gf_mul;
 
-std::uint8_t mul(std::uint8_t a, std::uint8_t b) {
-    std::uint8_t r = 0;
-    for (; b; b >>= 1, a = xt(a))
-        if (b & 1) r ^= a;
-    return r;
-}
-
-std::uint8_t sbox(std::uint8_t x) {
-    std::uint8_t inv = 0;
-    for (int c = 1; c < 256 && x != 0; ++c)
-        if (mul(x, static_cast<std::uint8_t>(c)) == 1) inv = static_cast<std::uint8_t>(c);
-    std::uint8_t s = 0x63;
-    for (int i = 0; i < 8; ++i) {
-        const int bit = ((inv >> i) ^ (inv >> ((i + 4) % 8)) ^ (inv >> ((i + 5) % 8)) ^ (inv >> ((i + 6) % 8)) ^
-                         (inv >> ((i + 7) % 8))) & 1;
-        s ^= static_cast<std::uint8_t>(bit << i);
-    }
-    return s;
-}
+inline std::uint8_t xt(std::uint8_t a) { return qvtest::gf_xtime(a); }
+inline std::uint8_t mul(std::uint8_t a, std::uint8_t b) { return gf_mul(a, b); }
+inline std::uint8_t sbox(std::uint8_t x) { return qvtest::aes_sbox(x); }
 
 struct Cipher {
     int nb, nk, nr;
@@ -132,7 +120,23 @@ Bytes pattern(std::size_t n, std::uint8_t seed) {
     return b;
 }
 
-TEST(Rijndael, EveryKeyAndBlockLengthMatchesTheReference) {
+// Runs the test once per engine; an engine this CPU cannot run is skipped,
+// and the best one is put back afterwards.
+class Rijndael : public ::testing::TestWithParam<std::size_t> {
+protected:
+    void SetUp() override {
+        const RijndaelImpl& impl = rijndael_impls()[GetParam()];
+        if (!impl.usable()) GTEST_SKIP() << impl.name << " is not available on this CPU";
+        ASSERT_TRUE(rijndael_impl_select(impl));
+    }
+    void TearDown() override { rijndael_impl_select_best(); }
+};
+
+std::string engine_name(const ::testing::TestParamInfo<std::size_t>& info) {
+    return rijndael_impls()[info.param].name;
+}
+
+TEST_P(Rijndael, EveryKeyAndBlockLengthMatchesTheReference) {
     for (int key_bits : {128, 192, 256}) {
         for (int block_bits : {128, 192, 256}) {
             SCOPED_TRACE("key " + std::to_string(key_bits) + " block " + std::to_string(block_bits));
@@ -172,7 +176,7 @@ TEST(Rijndael, EveryKeyAndBlockLengthMatchesTheReference) {
     }
 }
 
-TEST(Rijndael, Fips197AppendixCWithTheAesBlock) {
+TEST_P(Rijndael, Fips197AppendixCWithTheAesBlock) {
     for (const auto& r : qvtest::load_vec("cipher/fips197.vec")) {
         const Bytes key = r.bytes("Key"), plain = r.bytes("Plain"), cipher = r.bytes("Cipher");
         RijndaelContext ctx;
@@ -185,7 +189,7 @@ TEST(Rijndael, Fips197AppendixCWithTheAesBlock) {
     }
 }
 
-TEST(Rijndael, TrailingBytesAreLeftAlone) {
+TEST_P(Rijndael, TrailingBytesAreLeftAlone) {
     const Bytes key = pattern(16, 1), data = pattern(40, 2);
     RijndaelContext ctx;
     ASSERT_EQ(rijndael_init(ctx, 0, key.data(), 16, 256, nullptr, 1), 0);
@@ -198,7 +202,7 @@ TEST(Rijndael, TrailingBytesAreLeftAlone) {
     EXPECT_NE(Bytes(out.begin(), out.begin() + 32), Bytes(data.begin(), data.begin() + 32));
 }
 
-TEST(Rijndael, InitErrorsAndTheEcbSideDoor) {
+TEST_P(Rijndael, InitErrorsAndTheEcbSideDoor) {
     const Bytes key(32, 3), iv(32, 4);
     RijndaelContext ctx;
     EXPECT_EQ(rijndael_init(ctx, 0, key.data(), 20, 128, nullptr, 1), BAD_KEY_LEN_ERROR);
@@ -221,6 +225,84 @@ TEST(Rijndael, InitErrorsAndTheEcbSideDoor) {
     const auto* p = reinterpret_cast<const std::uint8_t*>(&ctx);
     EXPECT_EQ(Bytes(p, p + sizeof ctx), Bytes(sizeof ctx, 0));
     rijndael_wipe(nullptr);
+}
+
+// Runs of blocks on both sides of the engines' groups (eight or four blocks
+// in flight, batches of four or two), for every key and block length, both
+// directions, ECB and CBC, in place and apart: the same output and CBC
+// register as the reference engine, also when a run continues the last.
+TEST_P(Rijndael, LongRunsAgreeWithTheReferenceEngine) {
+    const RijndaelImpl& ref = rijndael_impls()[0];
+    const RijndaelImpl& impl = rijndael_impls()[GetParam()];
+    const Bytes data = pattern(32 * 19, 0x5A);
+    for (int key_bits : {128, 192, 256})
+        for (int block_bits : {128, 192, 256}) {
+            const std::size_t b = static_cast<std::size_t>(block_bits / 8);
+            const Bytes key = pattern(static_cast<std::size_t>(key_bits / 8), static_cast<std::uint8_t>(key_bits ^ block_bits));
+            const Bytes iv = pattern(b, 0xC3);
+            for (std::int32_t mode : {0, 1})
+                for (std::uint32_t encrypt : {1u, 0u}) {
+                    RijndaelContext want, got;
+                    ASSERT_TRUE(rijndael_impl_select(ref));
+                    ASSERT_EQ(rijndael_init(want, mode, key.data(), key.size(), block_bits, iv.data(), encrypt), 0);
+                    ASSERT_TRUE(rijndael_impl_select(impl));
+                    ASSERT_EQ(rijndael_init(got, mode, key.data(), key.size(), block_bits, iv.data(), encrypt), 0);
+                    for (std::size_t blocks : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 17u}) {
+                        SCOPED_TRACE(testing::Message() << "key " << key_bits << " block " << block_bits << " mode "
+                                                        << mode << " encrypt " << encrypt << ", " << blocks << " blocks");
+                        const std::size_t n = blocks * b;
+                        Bytes want_out(n), got_out(n);
+                        ASSERT_EQ(rijndael_transform(want, want_out.data(), data.data(), n), 0);
+                        ASSERT_EQ(rijndael_transform(got, got_out.data(), data.data(), n), 0);
+                        EXPECT_EQ(got_out, want_out) << "apart";
+                        EXPECT_EQ(Bytes(got.chain, got.chain + b), Bytes(want.chain, want.chain + b));
+                        Bytes in_place(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n));
+                        ASSERT_EQ(rijndael_transform(want, want_out.data(), data.data(), n), 0);
+                        ASSERT_EQ(rijndael_transform(got, in_place.data(), in_place.data(), n), 0);
+                        EXPECT_EQ(in_place, want_out) << "in place";
+                        EXPECT_EQ(Bytes(got.chain, got.chain + b), Bytes(want.chain, want.chain + b));
+                        rijndael_ecb(want, want_out.data(), data.data(), n, encrypt ^ 1u);
+                        rijndael_ecb(got, got_out.data(), data.data(), n, encrypt ^ 1u);
+                        EXPECT_EQ(got_out, want_out) << "ECB the other way";
+                    }
+                    rijndael_wipe(&want);
+                    rijndael_wipe(&got);
+                }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Rijndael, ::testing::Range<std::size_t>(0, rijndael_impls().size()), engine_name);
+
+// The table-driven reference comes first and is never the choice: without
+// AES-NI (or with QUELVOR_CPU=portable) the bitsliced engine runs. A context
+// keeps the engine that prepared it when the choice changes.
+TEST(RijndaelChoice, WithoutAesNiTheBitslicedEngineRunsAndContextsKeepTheirs) {
+    EXPECT_STREQ(rijndael_impls()[0].name, "tables");
+    const Bytes key = pattern(32, 7), plain = pattern(64, 8);
+    RijndaelContext before;
+    ASSERT_EQ(rijndael_init(before, 0, key.data(), 32, 256, nullptr, 1), 0);
+    const RijndaelImpl* best = before.impl;
+    EXPECT_STRNE(best->name, "tables");
+    if (platform::cpu_portable_requested()) {
+        EXPECT_STREQ(best->name, "bitsliced");
+    }
+    cpu_features_mask_for_tests(CpuFeatures{});
+    rijndael_impl_select_best();
+    EXPECT_STREQ(rijndael_impl().name, "bitsliced");
+    RijndaelContext after;
+    ASSERT_EQ(rijndael_init(after, 0, key.data(), 32, 256, nullptr, 1), 0);
+    EXPECT_EQ(after.impl, &rijndael_impl());
+    EXPECT_EQ(before.impl, best);
+    Bytes a(64), b(64);
+    ASSERT_EQ(rijndael_transform(before, a.data(), plain.data(), 64), 0);
+    ASSERT_EQ(rijndael_transform(after, b.data(), plain.data(), 64), 0);
+    EXPECT_EQ(a, b);
+    cpu_features_reset_for_tests();
+    rijndael_impl_select_best();
+    rijndael_wipe(&before);
+    rijndael_wipe(&after);
+    EXPECT_EQ(rijndael_transform(after, a.data(), plain.data(), 64), 0) << "a wiped context does nothing";
+    EXPECT_EQ(a, b);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gcm/ghash.hpp"
+#include "platform/cpu.hpp"
 #include "support/vec_file.hpp"
 
 namespace {
@@ -53,6 +54,17 @@ TEST_P(GhashEngine, AgreesWithTheTableMethod) {
                 << "H " << qvtest::to_hex(h) << ", " << n << " blocks";
         }
     }
+}
+
+// Without carry-less multiplication the choice falls on the constant-time
+// engine, never on the table method, whose lookups follow the data and H.
+TEST(GhashChoice, WithoutPclmulTheConstantTimeEngineIsChosen) {
+    cpu_features_mask_for_tests(CpuFeatures{});
+    ghash_impl_select_best();
+    EXPECT_STREQ(ghash_impl().name, "ct64");
+    cpu_features_reset_for_tests();
+    ghash_impl_select_best();
+    EXPECT_STRNE(ghash_impl().name, "table");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GhashEngine, ::testing::Range<std::size_t>(0, ghash_impls().size()), engine_name);

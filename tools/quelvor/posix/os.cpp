@@ -259,6 +259,7 @@ bool os_event_source(bool, const std::string&, std::string& why) {
 }
 
 std::string os_event_source_key() { return ""; }
+
 namespace {
 
 // The terminal's settings while a password is read with echo off, put back

@@ -335,6 +335,8 @@ bool os_event_source(bool install, const std::string& message_file, std::string&
     why = system_reason(static_cast<DWORD>(rc));
     if (rc == ERROR_ACCESS_DENIED) why += " (the key is the machine's: run it as an administrator)";
     return false;
+}
+
 // The console, not the standard streams, with its echo turned off for the
 // line: standard input may be the data.
 int os_ask_password(const char* prompt, std::string& answer, std::string& why) {
