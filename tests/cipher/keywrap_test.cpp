@@ -93,7 +93,8 @@ std::int32_t counting_iv(std::uint8_t* iv, std::size_t n) {
 std::int32_t failing_iv(std::uint8_t*, std::size_t) { return PRNG_ERR_FAILURE; }
 
 TEST(KeyWrap, TdeaIvComesFromTheGivenSourceAfterTheChecks) {
-    const auto& r = qvtest::load_vec("cipher/keywrap.vec").back();
+    const auto records = qvtest::load_vec("cipher/keywrap.vec");
+    const auto& r = records.back();
     const Bytes kek = r.bytes("KEK"), key = r.bytes("Key");
     g_draws = 0;
     Bytes out(40, 0xEE);
