@@ -82,6 +82,24 @@ T* or_null(FuzzedDataProvider& in, T* p) {
     return in.ConsumeIntegralInRange(0, 31) == 0 ? nullptr : p;
 }
 
+// Decodes a text of hex digits only, an even number of them; false otherwise.
+inline bool strict_hex(const std::string& t, std::vector<std::uint8_t>& out) {
+    auto digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    out.clear();
+    if (t.size() % 2 != 0) return false;
+    for (std::size_t i = 0; i < t.size(); i += 2) {
+        const int hi = digit(t[i]), lo = digit(t[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
+    }
+    return true;
+}
+
 inline std::vector<std::uint8_t> bytes(FuzzedDataProvider& in, std::size_t most) {
     return in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, most));
 }
