@@ -20,6 +20,7 @@
 #include "cipher/aes.hpp"
 #include "err/memory.hpp"
 #include "gcm/ghash.hpp"
+#include "platform/cpu.hpp"
 #include "quelvor.h"
 
 namespace {
@@ -195,8 +196,9 @@ int main(int argc, char** argv) {
     const bool any_engine = argc > 1 && std::strcmp(argv[1], "--any-engine") == 0;
     const char* aes_engine = quelvor::aes_impl().name;
     const char* ghash_engine = quelvor::ghash_impl().name;
-    std::printf("AES engine: %s, GHASH engine: %s, under valgrind: %s\n", aes_engine, ghash_engine,
-                RUNNING_ON_VALGRIND ? "yes" : "no");
+    const quelvor::CpuFeatures& cpu = quelvor::cpu_features();
+    std::printf("AES engine: %s, GHASH engine: %s, SHA-NI: %s, AVX2: %s, under valgrind: %s\n", aes_engine,
+                ghash_engine, cpu.sha_ni ? "yes" : "no", cpu.avx2 ? "yes" : "no", RUNNING_ON_VALGRIND ? "yes" : "no");
     if (!any_engine && (std::strcmp(aes_engine, "portable") == 0 || std::strcmp(ghash_engine, "table") == 0)) {
         std::printf("no AES-NI or carry-less multiply here: the hardware paths cannot be checked\n");
         return 77;
