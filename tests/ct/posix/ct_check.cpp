@@ -181,6 +181,17 @@ void unpadding() {
     }
 }
 
+// The variable-block engine, a known exception: run only on request, to see
+// memcheck report it.
+void variable_block() {
+    std::vector<std::uint8_t> key = pattern(32, 53), plain = pattern(64, 59), ct(64);
+    const std::vector<std::uint8_t> iv = pattern(32, 61);
+    secret(key.data(), key.size());
+    secret(plain.data(), plain.size());
+    expect(AES_BytesMode(ct.data(), plain.data(), 64, key.data(), 256, 256, 1, "CBC", iv.data()) == 0,
+           "AES_BytesMode");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,7 +203,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     // --any-engine: check the engines in use even when they are the portable
-    // ones (to see what the known exceptions do).
+    // ones, and the variable-block engine too (to see the known exceptions
+    // reported: QUELVOR_CPU=portable valgrind ct_check --any-engine).
     const bool any_engine = argc > 1 && std::strcmp(argv[1], "--any-engine") == 0;
     const char* aes_engine = quelvor::aes_impl().name;
     const char* ghash_engine = quelvor::ghash_impl().name;
@@ -209,6 +221,7 @@ int main(int argc, char** argv) {
     key_wrap();
     macs();
     unpadding();
+    if (any_engine) variable_block();
     std::printf("%s\n", failures == 0 ? "every answer as expected" : "wrong answers");
     return failures == 0 ? 0 : 1;
 }
