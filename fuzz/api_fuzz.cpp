@@ -157,6 +157,15 @@ void block_cipher_bytes(FuzzedDataProvider& in) {
     while (done < plain.size()) {
         std::size_t piece = in.ConsumeIntegralInRange<std::size_t>(0, 4) * static_cast<std::size_t>(f.block);
         if (piece == 0 || done + piece > plain.size()) piece = plain.size() - done;
+        // A refused call between the pieces (a part block in ECB or CBC, a
+        // negative length) changes neither the data nor the chain.
+        if (in.ConsumeIntegralInRange(0, 3) == 0) {
+            const bool part_block = mode <= kCbc && in.ConsumeBool();
+            Exact odd(part_block ? static_cast<std::size_t>(f.block) - 1 : 4);
+            const Exact before(odd);
+            QV_CHECK(f.update(h, odd.data(), part_block ? odd.len() : -1) != 0);
+            QV_CHECK(odd.same(before));
+        }
         Exact chunk(stream.data() + done, piece);
         QV_CHECK(f.update(h, chunk.data(), chunk.len()) == 0);
         std::memcpy(stream.data() + done, chunk.data(), piece);
@@ -450,6 +459,11 @@ void digests(FuzzedDataProvider& in) {
         while (done < msg.size()) {
             const std::size_t piece = std::min(msg.size() - done, in.ConsumeIntegralInRange<std::size_t>(1, 130));
             const Exact chunk(msg.data() + done, piece);
+            // Refused additions (a negative length, no data) leave the digest as it was.
+            if (in.ConsumeIntegralInRange(0, 3) == 0) {
+                QV_CHECK(s.add(h, chunk.data(), -1 - static_cast<std::int32_t>(piece)) == BAD_PARAM_ERROR);
+                QV_CHECK(s.add(h, nullptr, chunk.len()) == BAD_PARAM_ERROR);
+            }
             QV_CHECK(s.add(h, chunk.data(), chunk.len()) == 0);
             done += piece;
         }
