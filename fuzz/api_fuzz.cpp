@@ -314,6 +314,12 @@ void gcm(FuzzedDataProvider& in) {
     const std::int32_t h = GCM_InitKey(key.data(), key.len(), 0);
     QV_CHECK(h != 0);
     Exact ct2(plain.size()), tag2(tag.size());
+    // A refused call on the handle writes nothing and keeps the key.
+    QV_CHECK(GCM_NextEncrypt(h, ct2.data(), ct2.len(), tag2.data(), 2, plain.data(), plain.len(), iv.data(),
+                             iv.len(), aad.data(), aad.len()) == -SHORT_BUF_ERROR);
+    QV_CHECK(GCM_NextEncrypt(h, ct2.data(), ct2.len(), tag2.data(), tag2.len(), plain.data(), plain.len(), iv.data(),
+                             0, aad.data(), aad.len()) == -BAD_IV_ERROR);
+    QV_CHECK(ct2.all(kCanary) && tag2.all(kCanary));
     QV_CHECK(GCM_NextEncrypt(h, ct2.data(), ct2.len(), tag2.data(), tag2.len(), plain.data(), plain.len(), iv.data(),
                              iv.len(), aad.data(), aad.len()) == 0);
     QV_CHECK(ct2.same(ct) && tag2.same(tag));
