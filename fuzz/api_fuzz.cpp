@@ -685,6 +685,37 @@ void random_numbers(FuzzedDataProvider& in) {
     for (int i = 0; i < 8; ++i) QV_CHECK(__builtin_popcount(des.data()[i]) % 2 == 1);
 }
 
+// Error texts and library information: a size query, then exactly that room
+// (and less), never a byte past max_chars + 1.
+void texts_of_the_library(FuzzedDataProvider& in) {
+    const std::int32_t code = in.ConsumeBool() ? in.ConsumeIntegralInRange<std::int32_t>(-300, 300)
+                                               : in.ConsumeIntegral<std::int32_t>();
+    const std::int32_t need = API_ErrorLookup(nullptr, 0, code);
+    QV_CHECK(need >= 0);
+    if (code != INT32_MIN) QV_CHECK(API_ErrorLookup(nullptr, 0, -code) == need);  // a code or its negation
+    if (need > 0) {
+        Exact full(static_cast<std::size_t>(need) + 1);
+        QV_CHECK(API_ErrorLookup(full.chars(), need, code) == need && std::strlen(full.chars()) == static_cast<std::size_t>(need));
+        const std::int32_t m = in.ConsumeIntegralInRange<std::int32_t>(1, need);
+        Exact part(static_cast<std::size_t>(m) + 1);
+        const std::int32_t got = API_ErrorLookup(part.chars(), m, code);
+        QV_CHECK(got >= 0 && got <= m && std::strlen(part.chars()) == static_cast<std::size_t>(got));
+        QV_CHECK(std::memcmp(part.data(), full.data(), static_cast<std::size_t>(got)) == 0);
+    }
+    const std::int32_t m = in.ConsumeIntegralInRange<std::int32_t>(1, 30);
+    Exact when(static_cast<std::size_t>(m) + 1);
+    const std::int32_t got = API_CompileTime(when.chars(), m);
+    QV_CHECK(got == std::min(m, 20) && std::strlen(when.chars()) == static_cast<std::size_t>(got));
+    QV_CHECK(API_CompileTime(nullptr, 0) == 20);
+    const std::uint32_t selectors[] = {0, 0x40, 0xAB, 0xFACE, 0xFEED, 0xFACADE, 0xDEADBEEF, 7};
+    const std::uint32_t sel = selectors[in.ConsumeIntegralInRange<std::size_t>(0, std::size(selectors) - 1)];
+    Exact name(static_cast<std::size_t>(m) + 1);
+    const std::int32_t nrc = API_ModuleName(name.chars(), m, sel);
+    if (sel == 0 || sel == 0x40) QV_CHECK(nrc >= 0 && nrc <= m && std::strlen(name.chars()) == static_cast<std::size_t>(nrc));
+    else QV_CHECK(name.all(kCanary));
+    if (sel == 7) QV_CHECK(nrc == -NOT_SUPPORTED_CODE);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -693,7 +724,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const Step steps[] = {block_cipher_bytes, block_cipher_handles, block_cipher_text, rijndael_bytes,
                                  gcm,           key_wrap,           digests,      macs,
                                  pbkdf2,        padding,            compression,  text_forms,
-                                 pc1_and_des_keys, random_numbers};
+                                 pc1_and_des_keys, random_numbers, texts_of_the_library};
     for (int i = 0; i < 12 && in.remaining_bytes() > 0; ++i)
         steps[in.ConsumeIntegralInRange<std::size_t>(0, std::size(steps) - 1)](in);
     return 0;
