@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -80,6 +81,16 @@ inline std::string hex_of(const std::uint8_t* p, std::size_t n, bool upper = tru
 template <class T>
 T* or_null(FuzzedDataProvider& in, T* p) {
     return in.ConsumeIntegralInRange(0, 31) == 0 ? nullptr : p;
+}
+
+// The rest of the input as two texts: up to the first NUL, and from there to
+// the next one (empty when there is no NUL).
+inline std::pair<std::string, std::string> two_texts(FuzzedDataProvider& in) {
+    const std::string rest = in.ConsumeRemainingBytesAsString();
+    const std::size_t cut = rest.find('\0');
+    std::string second = cut == std::string::npos ? std::string() : rest.substr(cut + 1);
+    second.resize(second.find('\0') == std::string::npos ? second.size() : second.find('\0'));
+    return {rest.substr(0, cut), second};
 }
 
 // Decodes a text of hex digits only, an even number of them; false otherwise.

@@ -22,11 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   OPT_CMAC_AES128, OPT_CMAC_AES192, OPT_CMAC_AES256, 0x104};
     const std::uint32_t opt = opts[in.ConsumeIntegralInRange<std::size_t>(0, std::size(opts) - 1)];
     const std::int32_t room = in.ConsumeIntegralInRange<std::int32_t>(-1, 140);
-    const std::string rest = in.ConsumeRemainingBytesAsString();
-    const std::size_t cut = rest.find('\0');
-    const std::string msg = rest.substr(0, cut);
-    std::string key = cut == std::string::npos ? std::string() : rest.substr(cut + 1);
-    key.resize(key.find('\0') == std::string::npos ? key.size() : key.find('\0'));
+    const auto [msg, key] = two_texts(in);
     const Exact mt = text(msg), kt = text(key);
     std::vector<std::uint8_t> mb, kb;
     const bool msg_ok = strict_hex(msg, mb), key_ok = strict_hex(key, kb);

@@ -20,11 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t klen = in.ConsumeIntegralInRange<std::int32_t>(-1, 70);
     const std::int32_t count = in.ConsumeIntegralInRange<std::int32_t>(-1, 2);
     const std::int32_t room = in.ConsumeIntegralInRange<std::int32_t>(-1, 150);
-    const std::string rest = in.ConsumeRemainingBytesAsString();
-    const std::size_t cut = rest.find('\0');
-    const std::string pw = rest.substr(0, cut);
-    std::string salt = cut == std::string::npos ? std::string() : rest.substr(cut + 1);
-    salt.resize(salt.find('\0') == std::string::npos ? salt.size() : salt.find('\0'));
+    const auto [pw, salt] = two_texts(in);
     const Exact pwt = text(pw), st = text(salt);
     Exact out(room >= 0 ? static_cast<std::size_t>(room) + 1 : 0);
     const std::int32_t rc = PBE_Kdf2Hex(out.chars(), room, klen, pwt.chars(), st.chars(), count, opt);
