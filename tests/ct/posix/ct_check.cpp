@@ -181,6 +181,17 @@ void unpadding() {
     }
 }
 
+// The DES weak-key check on a secret key (three parts, the weak one last, or
+// none weak); it sets the parity bits first.
+void des_weak_keys() {
+    for (const bool weak : {false, true}) {
+        std::vector<std::uint8_t> key = pattern(24, 67);
+        if (weak) std::memcpy(key.data() + 16, "\x1F\x1F\x1F\x1F\x0E\x0E\x0E\x0E", 8);
+        secret(key.data(), key.size());
+        expect(DES_CheckKey(key.data(), 24) == (weak ? WEAK_KEY_ERROR : 0), "DES_CheckKey");
+    }
+}
+
 // The variable-block engine, a known exception: run only on request, to see
 // memcheck report it.
 void variable_block() {
@@ -221,6 +232,7 @@ int main(int argc, char** argv) {
     key_wrap();
     macs();
     unpadding();
+    des_weak_keys();
     if (any_engine) variable_block();
     std::printf("%s\n", failures == 0 ? "every answer as expected" : "wrong answers");
     return failures == 0 ? 0 : 1;
