@@ -11,6 +11,8 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -718,6 +720,14 @@ void texts_of_the_library(FuzzedDataProvider& in) {
 
 }  // namespace
 
+// Steps run, printed at exit (for the figures of a long run).
+std::uint64_t g_steps = 0;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::atexit([] { std::fprintf(stderr, "api_fuzz: %llu steps\n", static_cast<unsigned long long>(g_steps)); });
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
     using Step = void (*)(FuzzedDataProvider&);
@@ -725,7 +735,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  gcm,           key_wrap,           digests,      macs,
                                  pbkdf2,        padding,            compression,  text_forms,
                                  pc1_and_des_keys, random_numbers, texts_of_the_library};
-    for (int i = 0; i < 12 && in.remaining_bytes() > 0; ++i)
+    for (int i = 0; i < 12 && in.remaining_bytes() > 0; ++i, ++g_steps)
         steps[in.ConsumeIntegralInRange<std::size_t>(0, std::size(steps) - 1)](in);
     return 0;
 }
