@@ -71,6 +71,7 @@ struct Family {
     std::int32_t (*hex_mode)(char*, const char*, const char*, std::uint32_t, const char*, const char*);
     std::int32_t (*b64_mode)(char*, const char*, const char*, std::uint32_t, const char*, const char*);
     int context;  // families that share one context per thread have the same number
+    std::int32_t (*ecb)(std::int32_t, unsigned char*, std::int32_t, std::uint32_t) = nullptr;  // Blowfish only
 };
 
 #define QV_FIXED_FAMILY(P, BLOCK, KEY, CTX)                                                                   \
@@ -90,7 +91,7 @@ const Family kFamilies[] = {
     QV_FIXED_FAMILY(AES256, 16, 32, 0),
     QV_FIXED_FAMILY(DES, 8, 8, 1),
     QV_FIXED_FAMILY(TDEA, 8, 24, 2),
-    Family{"BLF", 8, 1, 56, BLF_BytesMode, BLF_Init, BLF_Update, BLF_Final, BLF_HexMode, BLF_B64Mode, 3},
+    Family{"BLF", 8, 1, 56, BLF_BytesMode, BLF_Init, BLF_Update, BLF_Final, BLF_HexMode, BLF_B64Mode, 3, BLF_Ecb},
 };
 
 bool length_fits(Mode m, std::size_t n, int block) { return m == kBadMode ? false : (m > kCbc || n % block == 0); }
@@ -167,6 +168,15 @@ void block_cipher_bytes(FuzzedDataProvider& in) {
             const Exact before(odd);
             QV_CHECK(f.update(h, odd.data(), part_block ? odd.len() : -1) != 0);
             QV_CHECK(odd.same(before));
+        }
+        // ECB with the handle's key, between the pieces, equals ECB in one
+        // call and leaves the chain alone.
+        if (f.ecb && plain.size() >= static_cast<std::size_t>(f.block) && in.ConsumeBool()) {
+            const bool enc = in.ConsumeBool();
+            Exact block(plain.data(), static_cast<std::size_t>(f.block)), want(block.size());
+            QV_CHECK(f.bytes_mode(want.data(), block.data(), block.len(), key.data(), klen, enc, "ECB", nullptr) == 0);
+            QV_CHECK(f.ecb(h, block.data(), block.len(), enc) == 0);
+            QV_CHECK(block.same(want));
         }
         Exact chunk(stream.data() + done, piece);
         QV_CHECK(f.update(h, chunk.data(), chunk.len()) == 0);
@@ -279,6 +289,12 @@ void rijndael_bytes(FuzzedDataProvider& in) {
     const std::int32_t h = AES_Init(key.data(), kb, bb, 1, mt.get(), iv.data());
     QV_CHECK(h != 0);
     Exact stream(plain.data(), whole);
+    // ECB on the open context first: as one ECB call, and the chain untouched.
+    const bool enc = in.ConsumeBool();
+    Exact block(plain.data(), blen), want(blen);
+    QV_CHECK(AES_BytesMode(want.data(), block.data(), block.len(), key.data(), kb, bb, enc, "ECB", nullptr) == 0);
+    QV_CHECK(AES_Ecb(h, block.data(), block.len(), enc) == 0);
+    QV_CHECK(block.same(want));
     QV_CHECK(AES_Update(h, stream.data(), stream.len()) == 0);
     QV_CHECK(stream.same(ct.data(), whole));
     QV_CHECK(AES_Final(h) == 0);
