@@ -29,15 +29,17 @@ bool des_key_is_weak(const std::uint8_t key[8]) {
     std::uint8_t k[8];
     std::memcpy(k, key, sizeof k);
     des_key_set_odd_parity(k, sizeof k);
-    bool weak = false;
-    // The first byte picks the group; only its four keys are compared.
-    for (std::size_t g = 0; g < kDesWeakKeyCount && !weak; g += 4) {
-        if (kDesWeakKeys[g][0] != k[0]) continue;
-        for (std::size_t i = g; i < g + 4; ++i)
-            if (std::memcmp(kDesWeakKeys[i], k, sizeof k) == 0) weak = true;
+    // Every weak key is compared whole, without an early exit: the key is a
+    // secret, and the time taken tells only the answer.
+    unsigned weak = 0;
+    for (std::size_t i = 0; i < kDesWeakKeyCount; ++i) {
+        unsigned diff = 0;
+        for (std::size_t j = 0; j < sizeof k; ++j) diff |= static_cast<unsigned>(kDesWeakKeys[i][j] ^ k[j]);
+        weak |= (diff - 1u) >> 31;  // diff < 256: 1 exactly when diff is 0
     }
     wipe_bytes(k, sizeof k);
-    return weak;
+    ct_public(&weak, sizeof weak);
+    return weak != 0;
 }
 
 }  // namespace quelvor

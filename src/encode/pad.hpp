@@ -2,6 +2,8 @@
 // time whichever byte is wrong.
 #pragma once
 
+#include "err/memory.hpp"
+
 namespace quelvor {
 
 // Checks the padding of the last block without an early exit, so the time
@@ -14,7 +16,11 @@ unsigned check_padding(unsigned n, unsigned block, ByteAt byte_back) {
         const unsigned in_pad = 0u - static_cast<unsigned>(i < n);
         bad |= in_pad & (byte_back(i) ^ n);
     }
-    return bad == 0 ? n : 0;
+    // bad < 2^31: its negation has the top bit set exactly when bad is not 0.
+    const unsigned keep = ((0u - bad) >> 31) - 1u;  // all ones when bad is 0
+    unsigned result = n & keep;
+    ct_public(&result, sizeof result);  // the length removed is the caller's answer
+    return result;
 }
 
 }  // namespace quelvor

@@ -1,4 +1,4 @@
-// safe_alloc, safe_free, wipe_bytes, ct_equal.
+// safe_alloc, safe_free, wipe_bytes, ct_equal, ct_public.
 #include "err/memory.hpp"
 
 #include <cstdlib>
@@ -6,6 +6,11 @@
 
 #include "err/errors.hpp"
 #include "platform/platform.hpp"
+
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+#define QUELVOR_MEMCHECK_REQUESTS 1
+#endif
 
 namespace quelvor {
 
@@ -32,7 +37,18 @@ bool ct_equal(const void* a, const void* b, std::size_t n) {
     const volatile std::uint8_t* y = static_cast<const volatile std::uint8_t*>(b);
     std::uint8_t diff = 0;
     for (std::size_t i = 0; i < n; ++i) diff |= static_cast<std::uint8_t>(x[i] ^ y[i]);
-    return diff == 0;
+    volatile bool equal = diff == 0;
+    ct_public(const_cast<bool*>(&equal), sizeof equal);
+    return equal;
+}
+
+void ct_public(const void* p, std::size_t n) {
+#ifdef QUELVOR_MEMCHECK_REQUESTS
+    (void)VALGRIND_MAKE_MEM_DEFINED(p, n);
+#else
+    (void)p;
+    (void)n;
+#endif
 }
 
 }  // namespace quelvor

@@ -23,8 +23,18 @@ void wipe_object(T& object) {
     wipe_bytes(&object, sizeof object);
 }
 
-// Compares n bytes in time that depends only on n; true when equal.
+// Compares n bytes in time that depends only on n; true when equal. The
+// answer is public (it is what the caller acts on): see ct_public.
 bool ct_equal(const void* a, const void* b, std::size_t n);
+
+// Declares n bytes at p public: the end of a computation on secrets whose
+// result the caller may branch on (a comparison's answer, a padding length).
+// The constant-time check runs the library under valgrind's memcheck with
+// the secrets marked undefined, so that every branch and every memory address
+// that depends on them is reported; this marks the result defined again. It
+// does nothing in a build without valgrind's header, and costs a few
+// instructions that do nothing outside valgrind.
+void ct_public(const void* p, std::size_t n);
 
 // A heap buffer from safe_alloc that is wiped and released when it goes out of scope.
 class SecureBuffer {

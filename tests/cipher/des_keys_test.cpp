@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "cipher/des.hpp"
 #include "cipher/des_keys.hpp"
@@ -93,6 +94,20 @@ TEST(DesKeys, WeakKeyCheckForcesParityFirst) {
         const auto before = k;
         EXPECT_EQ(quelvor::des_key_is_weak(k.data()), c.weak) << c.key;
         EXPECT_EQ(k, before) << "the checked key itself is not changed";
+    }
+}
+
+// Every key bit counts: a table key with any one of its 56 key bits changed
+// is not weak (no two table keys are one key bit apart).
+TEST(DesKeys, WeakKeyCheckComparesEveryKeyBit) {
+    for (const auto& key : quelvor::kDesWeakKeys) {
+        for (int bit = 1; bit < 64; ++bit) {
+            if (bit % 8 == 0) continue;  // the parity bits are not key bits
+            std::uint8_t k[8];
+            std::memcpy(k, key, sizeof k);
+            k[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+            EXPECT_FALSE(quelvor::des_key_is_weak(k)) << "byte " << bit / 8 << ", bit " << bit % 8;
+        }
     }
 }
 
