@@ -1,9 +1,11 @@
-# The constant-time check: ct_check runs the hardware AES and GHASH paths, the
+# The constant-time check: ct_check runs the AES, AES_ and GHASH engines (the
+# hardware paths, and again the portable ones), the
 # tag and key-wrap comparisons, the MACs and the unpadding with their secrets
 # marked undefined under valgrind's memcheck, which then reports every branch
 # and every memory address that depends on a secret. Linux only; skipped with
 # a message when valgrind is missing, under a sanitizer (which memcheck cannot
-# run), and on a processor without AES-NI and PCLMULQDQ.
+# run); the check of the hardware paths is skipped on a processor without
+# AES-NI and PCLMULQDQ.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   find_program(QUELVOR_VALGRIND valgrind)
   include(CheckIncludeFileCXX)
@@ -25,6 +27,11 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     add_test(NAME ct.memcheck COMMAND ${QUELVOR_VALGRIND} --tool=memcheck --error-exitcode=1 --leak-check=no
       --track-origins=yes --num-callers=30 $<TARGET_FILE:ct_check>)
     set_tests_properties(ct.memcheck PROPERTIES ENVIRONMENT_MODIFICATION "QUELVOR_CPU=unset:")
+    # The same on the portable engines, which any processor may run.
+    add_test(NAME ct.memcheck_portable COMMAND ${QUELVOR_VALGRIND} --tool=memcheck --error-exitcode=1
+      --leak-check=no --track-origins=yes --num-callers=30 $<TARGET_FILE:ct_check> --any-engine)
+    set_tests_properties(ct.memcheck_portable PROPERTIES ENVIRONMENT_MODIFICATION "QUELVOR_CPU=set:portable"
+      LABELS ct TIMEOUT 600)
     # The check of the check: memcheck must report a branch on a marked secret.
     add_test(NAME ct.memcheck_sees_secret_branch COMMAND ${QUELVOR_VALGRIND} --tool=memcheck --error-exitcode=1
       --leak-check=no $<TARGET_FILE:ct_check> --branch-on-secret)

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cipher/aes.hpp"
+#include "cipher/rijndael.hpp"
 #include "err/memory.hpp"
 #include "gcm/ghash.hpp"
 #include "platform/cpu.hpp"
@@ -192,15 +193,21 @@ void des_weak_keys() {
     }
 }
 
-// The variable-block engine, a known exception: run only on request, to see
-// memcheck report it.
+// The variable-block engine (the AES_ functions): every key and block size,
+// ECB and CBC, both ways (key and data secret).
 void variable_block() {
-    std::vector<std::uint8_t> key = pattern(32, 53), plain = pattern(64, 59), ct(64);
     const std::vector<std::uint8_t> iv = pattern(32, 61);
-    secret(key.data(), key.size());
-    secret(plain.data(), plain.size());
-    expect(AES_BytesMode(ct.data(), plain.data(), 64, key.data(), 256, 256, 1, "CBC", iv.data()) == 0,
-           "AES_BytesMode");
+    for (const int key_bits : {128, 192, 256})
+        for (const int block_bits : {128, 192, 256})
+            for (const char* mode : {"ECB", "CBC"})
+                for (const int direction : {1, 0}) {
+                    std::vector<std::uint8_t> key = pattern(32, 53), data = pattern(96, 59), out(96);
+                    secret(key.data(), key.size());
+                    secret(data.data(), data.size());
+                    expect(AES_BytesMode(out.data(), data.data(), 96, key.data(), key_bits, block_bits, direction,
+                                         mode, iv.data()) == 0,
+                           "AES_BytesMode");
+                }
 }
 
 }  // namespace
@@ -214,15 +221,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     // --any-engine: check the engines in use even when they are the portable
-    // ones, and the variable-block engine too (to see the known exceptions
-    // reported: QUELVOR_CPU=portable valgrind ct_check --any-engine).
+    // ones (the suite runs it so with QUELVOR_CPU=portable); without it, a
+    // processor that lacks the instructions skips the check of the hardware
+    // paths.
     const bool any_engine = argc > 1 && std::strcmp(argv[1], "--any-engine") == 0;
     const char* aes_engine = quelvor::aes_impl().name;
     const char* ghash_engine = quelvor::ghash_impl().name;
     const quelvor::CpuFeatures& cpu = quelvor::cpu_features();
-    std::printf("AES engine: %s, GHASH engine: %s, SHA-NI: %s, AVX2: %s, under valgrind: %s\n", aes_engine,
-                ghash_engine, cpu.sha_ni ? "yes" : "no", cpu.avx2 ? "yes" : "no", RUNNING_ON_VALGRIND ? "yes" : "no");
-    if (!any_engine && (std::strcmp(aes_engine, "portable") == 0 || std::strcmp(ghash_engine, "table") == 0)) {
+    std::printf("AES engine: %s, GHASH engine: %s, AES_ engine: %s, SHA-NI: %s, AVX2: %s, under valgrind: %s\n",
+                aes_engine, ghash_engine, quelvor::rijndael_impl().name, cpu.sha_ni ? "yes" : "no",
+                cpu.avx2 ? "yes" : "no", RUNNING_ON_VALGRIND ? "yes" : "no");
+    if (!any_engine && (!cpu.aes_ni || !cpu.pclmul)) {
         std::printf("no AES-NI or carry-less multiply here: the hardware paths cannot be checked\n");
         return 77;
     }
@@ -233,7 +242,7 @@ int main(int argc, char** argv) {
     macs();
     unpadding();
     des_weak_keys();
-    if (any_engine) variable_block();
+    variable_block();
     std::printf("%s\n", failures == 0 ? "every answer as expected" : "wrong answers");
     return failures == 0 ? 0 : 1;
 }
