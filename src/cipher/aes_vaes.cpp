@@ -33,6 +33,10 @@ struct Ymm {
     QV_AES_INLINE static V with_before(__m128i before, const std::uint8_t* p) {
         return _mm256_inserti128_si256(_mm256_castsi128_si256(before), load128(p), 1);
     }
+    QV_AES_INLINE static V offsets(int j) {
+        return _mm256_set_epi8(static_cast<char>(j + 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                               static_cast<char>(j), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    }
     QV_AES_INLINE static V counters(V c, long long n) { return _mm256_add_epi64(c, _mm256_set_epi64x(0, n + 1, 0, n)); }
     QV_AES_INLINE static V counters32(V c, int n) { return _mm256_add_epi32(c, _mm256_set_epi32(n + 1, 0, 0, 0, n, 0, 0, 0)); }
     QV_AES_INLINE static V swap32(V v) {
