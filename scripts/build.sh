@@ -7,7 +7,7 @@
 # BUILD_DIR (default: build) and extra CMake arguments through CMAKE_ARGS;
 # BUILD_TARGETS builds only those targets (and what they need).
 # demo and package need only the compiler, CMake, Ninja and zlib; the test-only
-# packages (GoogleTest, Google Benchmark, OpenSSL's headers, pkg-config) come
+# packages (GoogleTest, Google Benchmark, OpenSSL's and libgcrypt's headers, pkg-config) come
 # with test, and a build directory that never had them builds no tests.
 #
 # QUELVOR_TARGET=windows: the 64-bit Windows build (quelvorlib.dll, quelvor.exe)
@@ -21,7 +21,7 @@ case "$target" in
     linux)
         build=${BUILD_DIR:-$here/build}
         packages=(cmake ninja-build g++ zlib1g-dev)
-        test_packages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev libssl-dev)
+        test_packages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libgcrypt20-dev)
         ;;
     windows)
         build=${BUILD_DIR:-$here/build-windows}
