@@ -4,6 +4,8 @@
 #include "gcm/gcm.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "cipher/block_words.hpp"
@@ -63,17 +65,36 @@ std::uint32_t first_counter(const std::uint8_t* j0) { return load_be32(j0 + 12) 
 
 }  // namespace
 
-std::int32_t gcm_init_key(GcmContext& ctx, const std::uint8_t* key, std::size_t key_length) {
+std::int32_t gcm_init_key_for(GcmContext& ctx, const std::uint8_t* key, std::size_t key_length, std::size_t longest) {
     if (const std::int32_t rc = aes_init(ctx.aes, static_cast<std::int32_t>(kModeEcb), key, key_length, nullptr, 1);
         rc != 0)
         return rc;
     ctx.key_bits = ctx.aes.key_bits;
     std::uint8_t h[16] = {};
     aes_impl().encrypt_blocks(ctx.aes, h, h, 1);
-    ghash_impl().init(ctx.ghash_table, h);
+    const GhashImpl& g = ghash_impl();
+    if (g.init == ghash_clmul_init) {
+        // Every absorb of such a message takes fewer blocks than a long run
+        // (the last partial block of a piece goes alone).
+        ctx.table_bytes = kGhashClmulTableBytes;
+        if (longest < 16 * kGhashClmulShortRun) ghash_clmul_init_short(ctx.ghash_table, h);
+        else g.init(ctx.ghash_table, h);
+    } else {
+        ctx.table_bytes = sizeof ctx.ghash_table;
+        g.init(ctx.ghash_table, h);
+    }
     wipe_bytes(h, sizeof h);
     wipe_object(ctx.counter_cache);
     return 0;
+}
+
+std::int32_t gcm_init_key(GcmContext& ctx, const std::uint8_t* key, std::size_t key_length) {
+    return gcm_init_key_for(ctx, key, key_length, SIZE_MAX);
+}
+
+void gcm_wipe_key(GcmContext& ctx) {
+    wipe_bytes(ctx.ghash_table, std::min(ctx.table_bytes, sizeof ctx.ghash_table));
+    wipe_bytes(&ctx.aes, sizeof ctx - offsetof(GcmContext, aes));
 }
 
 void gcm_encrypt(GcmContext& ctx, const std::uint8_t* iv, std::size_t iv_length, const std::uint8_t* in,

@@ -44,6 +44,7 @@ bool ghash_vclmul_usable() {
 namespace {
 
 constexpr int kPowers = 16;
+static_assert(16 * kPowers == kGhashClmulTableBytes);
 
 QV_CLMUL_INLINE __m128i reverse_bytes(__m128i v) {
     return _mm_shuffle_epi8(v, _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
@@ -100,20 +101,34 @@ QV_CLMUL_INLINE __m128i times_inverse_x(__m128i v) {
 
 }  // namespace
 
+// Only the 256 bytes of the powers are written; the rest of the table is
+// never read by these engines, and a one-shot call saves clearing it. The
+// powers come as a tree (H^2; H^3, H^4 from H^2; H^5 .. H^8 from H^4;
+// H^9 .. H^16 from H^8), four products deep instead of fifteen one after the
+// other, since a short message pays for the whole set-up.
 [[gnu::target("pclmul,ssse3,sse4.1")]] void ghash_clmul_init(GhashTable& t, const std::uint8_t* h) {
-    std::memset(t, 0, sizeof t);
-    const __m128i h1 = times_inverse_x(load_block(h));
-    __m128i power = load_block(h);  // H^i in the reversed form
-    for (int i = 1; i <= kPowers; ++i) {
-        if (i > 1) power = multiply(power, h1);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(t[kPowers - i]), times_inverse_x(power));
+    __m128i power[kPowers + 1], scaled[kPowers + 1];  // H^i, and H^i times x^-1
+    power[1] = load_block(h);
+    scaled[1] = times_inverse_x(power[1]);
+    for (int top = 1; top < kPowers; top *= 2) {
+        for (int i = 1; i <= top; ++i) power[top + i] = multiply(power[top], scaled[i]);
+        for (int i = 1; i <= top; ++i) scaled[top + i] = times_inverse_x(power[top + i]);
     }
-    wipe_bytes(&power, sizeof power);
+    for (int i = 1; i <= kPowers; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(t[kPowers - i]), scaled[i]);
+    wipe_bytes(power, sizeof power);
+    wipe_bytes(scaled, sizeof scaled);
+}
+
+[[gnu::target("pclmul,ssse3,sse4.1")]] void ghash_clmul_init_short(GhashTable& t, const std::uint8_t* h) {
+    __m128i scaled = times_inverse_x(load_block(h));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t[kPowers - 1]), scaled);
+    wipe_bytes(&scaled, sizeof scaled);
 }
 
 [[gnu::target("pclmul,ssse3,sse4.1")]] void ghash_clmul_absorb(const GhashTable& t, std::uint8_t* z,
                                                               const std::uint8_t* blocks, std::size_t n) {
     __m128i y = load_block(z);
+    static_assert(kGhashClmulShortRun == 8);
     for (; n >= 8; n -= 8, blocks += 128) {
         Product p{_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
         multiply_add(p, _mm_xor_si128(y, load_block(blocks)), load_power(t, kPowers - 8));
@@ -177,6 +192,7 @@ namespace quelvor {
 bool ghash_clmul_usable() { return false; }
 bool ghash_vclmul_usable() { return false; }
 void ghash_clmul_init(GhashTable& t, const std::uint8_t* h) { ghash_table_init(t, h); }
+void ghash_clmul_init_short(GhashTable& t, const std::uint8_t* h) { ghash_table_init(t, h); }
 void ghash_clmul_absorb(const GhashTable&, std::uint8_t*, const std::uint8_t*, std::size_t) {}
 void ghash_vclmul_absorb(const GhashTable&, std::uint8_t*, const std::uint8_t*, std::size_t) {}
 
