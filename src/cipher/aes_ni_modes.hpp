@@ -41,6 +41,7 @@
 #include "cipher/aes.hpp"
 #include "cipher/modes.hpp"
 #include "err/memory.hpp"
+#include "err/vector_wipe.hpp"
 
 #define QV_AES_INLINE [[gnu::target(QV_AES_TARGET), gnu::always_inline]] inline
 #define QV_AES_FN [[gnu::target(QV_AES_TARGET)]]
@@ -136,9 +137,14 @@ QV_AES_INLINE typename M::V step(typename M::V a, typename M::V k) {
     else return M::declast(a, k);
 }
 
-// One round key applied to every register of a group.
+// One round key applied to every register of a group. The key is loaded
+// once into a register of its own (the empty statement makes the compiler
+// hold it there): left to itself the compiler takes it from memory in every
+// instruction, eight loads a round, and the loads then compete with the
+// data's.
 template <Step S, class M, std::size_t N, std::size_t... J>
 QV_AES_INLINE void step_all(typename M::V (&x)[N], typename M::V k, std::index_sequence<J...>) {
+    if constexpr (N > 1) asm("" : "+x"(k));
     ((x[J] = step<S, M>(x[J], k)), ...);
 }
 
@@ -264,8 +270,11 @@ struct CtrAligned {
         const typename M::V w = M::xor_(M::broadcast(c), st.template key<M>(0));
         typename M::V x[N] = {M::xor_(w, M::offsets(static_cast<int>(J * M::kBlocks)))...};
         middle_rounds<Step::enc, M>(x, st, std::make_integer_sequence<int, R::kRounds - 1>{});
-        step_all<Step::enclast, M>(x, st.template key<M>(R::kRounds), std::make_index_sequence<N>{});
-        (M::store(out + J * M::kBytes, M::xor_(x[J], M::load(in + J * M::kBytes))), ...);
+        // The input joins the last round key (AESENCLAST ends with the XOR
+        // of its key), off the chain of the rounds.
+        const typename M::V kl = st.template key<M>(R::kRounds);
+        ((x[J] = M::enclast(x[J], M::xor_(kl, M::load(in + J * M::kBytes)))), ...);
+        (M::store(out + J * M::kBytes, x[J]), ...);
         st.lo += N * M::kBlocks;
     }
 };
@@ -401,6 +410,36 @@ QV_AES_INLINE __m128i cbc_mac_run(const R& st, __m128i mac, const std::uint8_t* 
 
 // ---- The engine's entries, one instance per round count. ----
 
+// Every vector register the engine used, zeroed (err/vector_wipe.hpp); the
+// engine files built with AVX define QV_AES_AVX.
+QV_AES_INLINE void wipe_registers() {
+#if defined(QV_AES_AVX)
+    wipe_vector_registers_avx();
+#else
+    wipe_vector_registers_sse();
+#endif
+}
+
+// Zero stores over the n 16-byte pieces at p, written out (a memset of a
+// few hundred bytes becomes REP STOS or a call, each slower to start than
+// the stores themselves).
+template <std::size_t... I>
+QV_AES_INLINE void store_zeros(std::uint8_t* p, std::index_sequence<I...>) {
+    const __m128i zero = _mm_setzero_si128();
+    (store128(p + 16 * I, zero), ...);
+}
+
+// The end of every entry: the run's copy of the round keys on the stack is
+// cleared (the empty statement that may read it keeps the compiler from
+// dropping the stores), then the registers.
+template <class R>
+QV_AES_INLINE void finish(R& st) {
+    static_assert(sizeof st % 16 == 0);
+    store_zeros(reinterpret_cast<std::uint8_t*>(&st), std::make_index_sequence<sizeof st / 16>{});
+    asm volatile("" : : "r"(&st) : "memory");
+    wipe_registers();
+}
+
 template <class L, int Nr>
 QV_AES_INLINE void ecb_blocks_n(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n,
                                 bool encrypt) {
@@ -408,7 +447,7 @@ QV_AES_INLINE void ecb_blocks_n(const AesContext& ctx, const std::uint8_t* in, s
     load_keys(st, ctx);
     if (encrypt) drive<EcbEncrypt>(st, out, in, n);
     else drive<EcbDecrypt>(st, out, in, n);
-    wipe_bytes(&st, sizeof st);
+    finish(st);
 }
 
 template <class L, int Nr>
@@ -444,7 +483,7 @@ QV_AES_INLINE void mode_blocks_n(AesContext& ctx, std::uint8_t* out, const std::
             break;
         }
     }
-    wipe_bytes(&st, sizeof st);
+    finish(st);
 }
 
 template <class L, int Nr>
@@ -452,7 +491,7 @@ QV_AES_INLINE void cbc_mac_n(const AesContext& ctx, std::uint8_t* mac, const std
     Run<L, Nr> st;
     load_keys(st, ctx);
     store128(mac, cbc_mac_run(st, load128(mac), in, n));
-    wipe_bytes(&st, sizeof st);
+    finish(st);
 }
 
 template <class L, int Nr>
@@ -462,7 +501,7 @@ QV_AES_INLINE void ctr32_start_n(const AesContext& ctx, const std::uint8_t* j0, 
     __m128i x[1] = {load128(j0)};
     encrypt_regs<Xmm>(x, st);
     store128(e_j0, x[0]);
-    wipe_bytes(&st, sizeof st);
+    finish(st);
 }
 
 template <class L, int Nr>
@@ -480,7 +519,7 @@ QV_AES_INLINE void ctr32_xor_n(const AesContext& ctx, const std::uint8_t* j0, st
         std::memcpy(out + whole, block, rest);
         wipe_bytes(block, sizeof block);
     }
-    wipe_bytes(&st, sizeof st);
+    finish(st);
 }
 
 // The entries switch once on the round count; everything below is one

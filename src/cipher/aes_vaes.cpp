@@ -6,6 +6,7 @@
 
 #if defined(__x86_64__)
 #define QV_AES_TARGET "aes,avx2,vaes"
+#define QV_AES_AVX 1
 #include "cipher/aes_ni_modes.hpp"
 
 namespace quelvor {
@@ -80,8 +81,11 @@ QV_AES_FN void aes_vaes_ctr32_xor(const AesContext& ctx, const std::uint8_t* j0,
     else ctr32_xor<Ymm>(ctx, j0, first, in, out, length);
 }
 
+// Short runs (a one-shot message) on one block per register: the wider key
+// set-up would cost more than the second block per register saves.
 QV_AES_FN void aes_vaes_whole_blocks(AesContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
-    mode_blocks<Ymm>(ctx, out, in, n);
+    if (n < kWideFrom) mode_blocks<Xmm>(ctx, out, in, n);
+    else mode_blocks<Ymm>(ctx, out, in, n);
 }
 
 }  // namespace quelvor

@@ -3,6 +3,7 @@
 // time (for SHA-224 as well).
 #include "digest/sha256.hpp"
 
+#include "err/vector_wipe.hpp"
 #include "platform/cpu.hpp"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -85,6 +86,7 @@ void sha256_compress_shani(std::uint32_t state[8], const std::uint8_t* blocks, s
     const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xb1);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_blend_epi16(feba, dchg, 0xf0));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 4), _mm_alignr_epi8(dchg, feba, 8));
+    wipe_vector_registers_sse();  // HMAC's keyed states and the message went through them
 }
 
 }  // namespace quelvor

@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "err/memory.hpp"
+#include "err/vector_wipe.hpp"
 #include "gcm/ghash.hpp"
 #include "platform/cpu.hpp"
 
@@ -117,12 +118,13 @@ QV_CLMUL_INLINE __m128i times_inverse_x(__m128i v) {
     for (int i = 1; i <= kPowers; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(t[kPowers - i]), scaled[i]);
     wipe_bytes(power, sizeof power);
     wipe_bytes(scaled, sizeof scaled);
+    wipe_vector_registers_sse();
 }
 
 [[gnu::target("pclmul,ssse3,sse4.1")]] void ghash_clmul_init_short(GhashTable& t, const std::uint8_t* h) {
     __m128i scaled = times_inverse_x(load_block(h));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(t[kPowers - 1]), scaled);
-    wipe_bytes(&scaled, sizeof scaled);
+    wipe_vector_registers_sse();
 }
 
 [[gnu::target("pclmul,ssse3,sse4.1")]] void ghash_clmul_absorb(const GhashTable& t, std::uint8_t* z,
@@ -138,6 +140,7 @@ QV_CLMUL_INLINE __m128i times_inverse_x(__m128i v) {
     const __m128i h1 = load_power(t, kPowers - 1);
     for (; n > 0; --n, blocks += 16) y = multiply(_mm_xor_si128(y, load_block(blocks)), h1);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(z), reverse_bytes(y));
+    wipe_vector_registers_sse();  // the powers of H
 }
 
 namespace {
@@ -181,6 +184,7 @@ QV_VCLMUL_INLINE void multiply_add2(WideProduct& p, __m256i a, __m256i b) {
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(z), reverse_bytes(y));
     if (n > 0) ghash_clmul_absorb(t, z, blocks, n);
+    wipe_vector_registers_avx();  // the upper halves too
 }
 
 }  // namespace quelvor
