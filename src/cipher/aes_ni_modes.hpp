@@ -154,10 +154,18 @@ QV_AES_INLINE void middle_rounds(typename M::V (&x)[N], const R& st, std::intege
     (step_all<S, M>(x, st.template key<M>(I + 1), std::make_index_sequence<N>{}), ...);
 }
 
-template <Step Middle, Step Last, class M, std::size_t N, class R>
-QV_AES_INLINE void cipher_regs(typename M::V (&x)[N], const R& st) {
+// Every round but the last: the modes that XOR something into the result
+// fold it into the last round key instead (AESENCLAST and AESDECLAST end with
+// the XOR of their key), off the chain of the rounds.
+template <Step Middle, class M, std::size_t N, class R>
+QV_AES_INLINE void all_but_last(typename M::V (&x)[N], const R& st) {
     step_all<Step::whiten, M>(x, st.template key<M>(0), std::make_index_sequence<N>{});
     middle_rounds<Middle, M>(x, st, std::make_integer_sequence<int, R::kRounds - 1>{});
+}
+
+template <Step Middle, Step Last, class M, std::size_t N, class R>
+QV_AES_INLINE void cipher_regs(typename M::V (&x)[N], const R& st) {
+    all_but_last<Middle, M>(x, st);
     step_all<Last, M>(x, st.template key<M>(R::kRounds), std::make_index_sequence<N>{});
 }
 
@@ -214,16 +222,17 @@ template <class M, std::size_t N>
 struct CbcDecrypt {
     template <class R>
     QV_AES_INLINE static void put(R& st, std::uint8_t* out, const std::uint8_t* in, const typename M::V (&x)[N],
-                                  std::size_t j) {
+                                  typename M::V kl, std::size_t j) {
         const typename M::V before = j == 0 ? M::with_before(st.chain, in) : M::load(in + j * M::kBytes - 16);
-        M::store(out + j * M::kBytes, M::xor_(x[j], before));
+        M::store(out + j * M::kBytes, M::declast(x[j], M::xor_(kl, before)));
     }
     template <class R, std::size_t... J>
     QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in, std::index_sequence<J...>) {
         typename M::V x[N] = {M::load(in + J * M::kBytes)...};
         const __m128i next = load128(in + (N * M::kBlocks - 1) * 16);
-        decrypt_regs<M>(x, st);
-        (put(st, out, in, x, N - 1 - J), ...);
+        all_but_last<Step::dec, M>(x, st);
+        const typename M::V kl = st.template key<M>(R::kRounds);
+        (put(st, out, in, x, kl, N - 1 - J), ...);
         st.chain = next;
     }
 };
@@ -236,8 +245,10 @@ struct CfbDecrypt {
     QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in, std::index_sequence<J...>) {
         typename M::V x[N] = {(J == 0 ? M::with_before(st.chain, in) : M::load(in + J * M::kBytes - 16))...};
         const __m128i next = load128(in + (N * M::kBlocks - 1) * 16);
-        encrypt_regs<M>(x, st);
-        (M::store(out + J * M::kBytes, M::xor_(x[J], M::load(in + J * M::kBytes))), ...);
+        all_but_last<Step::enc, M>(x, st);
+        const typename M::V kl = st.template key<M>(R::kRounds);
+        ((x[J] = M::enclast(x[J], M::xor_(kl, M::load(in + J * M::kBytes)))), ...);
+        (M::store(out + J * M::kBytes, x[J]), ...);
         st.chain = next;
     }
 };
@@ -287,8 +298,10 @@ struct Ctr32 {
     QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in, std::index_sequence<J...>) {
         const typename M::V base = M::broadcast(st.c32);
         typename M::V x[N] = {M::swap32(M::counters32(base, static_cast<int>(J * M::kBlocks)))...};
-        encrypt_regs<M>(x, st);
-        (M::store(out + J * M::kBytes, M::xor_(x[J], M::load(in + J * M::kBytes))), ...);
+        all_but_last<Step::enc, M>(x, st);
+        const typename M::V kl = st.template key<M>(R::kRounds);
+        ((x[J] = M::enclast(x[J], M::xor_(kl, M::load(in + J * M::kBytes)))), ...);
+        (M::store(out + J * M::kBytes, x[J]), ...);
         st.c32 = _mm_add_epi32(st.c32, _mm_set_epi32(static_cast<int>(N * M::kBlocks), 0, 0, 0));
     }
 };
