@@ -76,6 +76,13 @@ windows_zlib() {
     suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
     keyring=/usr/share/keyrings/debian-archive-keyring.gpg
     echo "deb-src [signed-by=$keyring] $uri $suite main" > "$dir/apt/sources.list"
+    # The release may come from an update or security suite: every suite of
+    # the system's own sources as well.
+    awk -v keyring="$keyring" '
+        /^URIs:/ { uri = $2 } /^Suites:/ { for (i = 2; i <= NF; i++) suites[++n] = $i }
+        /^$/ { for (i = 1; i <= n; i++) print "deb-src [signed-by=" keyring "] " uri " " suites[i] " main"; n = 0 }
+        END { for (i = 1; i <= n; i++) print "deb-src [signed-by=" keyring "] " uri " " suites[i] " main" }
+    ' /etc/apt/sources.list.d/debian.sources 2>/dev/null >> "$dir/apt/sources.list" || true
     local opts=(-o "Dir::Etc::SourceList=$dir/apt/sources.list" -o "Dir::Etc::SourceParts=$dir/apt/sources.list.d"
                 -o "Dir::State::Lists=$dir/apt/lists" -o "Dir::Cache=$dir/apt/cache" -o "Debug::NoLocking=1")
     apt-get "${opts[@]}" -q update

@@ -29,7 +29,7 @@ void ghash_bytes(const GcmContext& ctx, std::uint8_t* z, const std::uint8_t* dat
         std::uint8_t block[16] = {};
         std::memcpy(block, data + (n - rest), rest);
         g.absorb(ctx.ghash_table, z, block, 1);
-        wipe_bytes(block, sizeof block);
+        gcm_wipe_small(block);
     }
 }
 
@@ -83,8 +83,8 @@ std::int32_t gcm_init_key_for(GcmContext& ctx, const std::uint8_t* key, std::siz
         ctx.table_bytes = sizeof ctx.ghash_table;
         g.init(ctx.ghash_table, h);
     }
-    wipe_bytes(h, sizeof h);
-    wipe_object(ctx.counter_cache);
+    gcm_wipe_small(h);
+    gcm_wipe_small(ctx.counter_cache);
     return 0;
 }
 
@@ -94,7 +94,11 @@ std::int32_t gcm_init_key(GcmContext& ctx, const std::uint8_t* key, std::size_t 
 
 void gcm_wipe_key(GcmContext& ctx) {
     wipe_bytes(ctx.ghash_table, std::min(ctx.table_bytes, sizeof ctx.ghash_table));
-    wipe_bytes(&ctx.aes, sizeof ctx - offsetof(GcmContext, aes));
+    gcm_wipe_small(ctx.aes);
+    gcm_wipe_small(ctx.counter_cache);
+    static_assert(offsetof(GcmContext, counter_cache) + sizeof ctx.counter_cache == offsetof(GcmContext, key_bits),
+                  "every field after the table is wiped");
+    ctx.key_bits = 0;
 }
 
 void gcm_encrypt(GcmContext& ctx, const std::uint8_t* iv, std::size_t iv_length, const std::uint8_t* in,
@@ -114,9 +118,9 @@ void gcm_encrypt(GcmContext& ctx, const std::uint8_t* iv, std::size_t iv_length,
     }
     ghash_lengths(ctx, z, aad_length, n);
     for (std::size_t i = 0; i < kGcmTag; ++i) tag[i] = static_cast<std::uint8_t>(e_j0[i] ^ z[i]);
-    wipe_bytes(j0, sizeof j0);
-    wipe_bytes(e_j0, sizeof e_j0);
-    wipe_bytes(z, sizeof z);
+    gcm_wipe_small(j0);
+    gcm_wipe_small(e_j0);
+    gcm_wipe_small(z);
 }
 
 int gcm_decrypt(GcmContext& ctx, const std::uint8_t* iv, std::size_t iv_length, const std::uint8_t* in,
@@ -130,9 +134,9 @@ int gcm_decrypt(GcmContext& ctx, const std::uint8_t* iv, std::size_t iv_length, 
     for (std::size_t i = 0; i < kGcmTag; ++i) z[i] ^= e_j0[i];  // the expected tag
     const bool match = ct_equal(z, tag, std::min(tag_length, kGcmTag));
     if (match && n > 0) aes_impl().ctr32_xor(ctx.aes, j0, ctx.counter_cache, first_counter(j0), in, out, n);
-    wipe_bytes(j0, sizeof j0);
-    wipe_bytes(e_j0, sizeof e_j0);
-    wipe_bytes(z, sizeof z);
+    gcm_wipe_small(j0);
+    gcm_wipe_small(e_j0);
+    gcm_wipe_small(z);
     return match ? 1 : 0;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "cipher/aes.hpp"
 #include "gcm/ghash.hpp"
@@ -19,6 +20,16 @@ struct GcmContext {
 };
 
 inline constexpr std::size_t kGcmTag = 16;
+
+// Wipes a small object of known size in line: the zeros go out as a store or
+// two, where a call of wipe_bytes would cost a short message more than its
+// blocks; the empty statement that may read the object keeps the compiler
+// from dropping them.
+template <class T>
+inline void gcm_wipe_small(T& object) {
+    std::memset(&object, 0, sizeof object);
+    asm volatile("" : : "r"(&object) : "memory");
+}
 
 // Expands the key (16, 24 or 32 bytes, else BAD_KEY_LEN_ERROR) and prepares
 // GHASH with H = E(0^128). Returns 0 or the error.

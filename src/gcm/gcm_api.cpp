@@ -71,7 +71,7 @@ std::int32_t encrypt(GcmContext& ctx, const EncryptOut& o, const Message& m) {
                 m.aad, static_cast<std::size_t>(m.aad_length), m.input_length > 0 ? o.output : nullptr, tag);
     if (o.tag != nullptr)
         std::memcpy(o.tag, tag, std::min(static_cast<std::size_t>(o.tag_length), kGcmTag));
-    wipe_bytes(tag, sizeof tag);
+    gcm_wipe_small(tag);
     return 0;
 }
 
