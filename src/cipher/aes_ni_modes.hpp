@@ -137,14 +137,9 @@ QV_AES_INLINE typename M::V step(typename M::V a, typename M::V k) {
     else return M::declast(a, k);
 }
 
-// One round key applied to every register of a group. The key is loaded
-// once into a register of its own (the empty statement makes the compiler
-// hold it there): left to itself the compiler takes it from memory in every
-// instruction, eight loads a round, and the loads then compete with the
-// data's.
+// One round key applied to every register of a group.
 template <Step S, class M, std::size_t N, std::size_t... J>
 QV_AES_INLINE void step_all(typename M::V (&x)[N], typename M::V k, std::index_sequence<J...>) {
-    if constexpr (N > 1) asm("" : "+x"(k));
     ((x[J] = step<S, M>(x[J], k)), ...);
 }
 
@@ -321,6 +316,19 @@ QV_AES_INLINE void drive(Run<L, Nr>& st, std::uint8_t* out, const std::uint8_t* 
     for (; n > 0; --n, in += 16, out += 16) run_group<Group, Xmm, 1>(st, out, in);
 }
 
+// The first `count` blocks (fewer than a group) of a group of the general
+// form, over a copy; the counter moves on by count.
+template <class L, int Nr>
+QV_AES_INLINE void ctr_part(Run<L, Nr>& st, std::uint8_t* out, const std::uint8_t* in, std::size_t count) {
+    constexpr std::size_t G = 8 * L::kBlocks;
+    alignas(32) std::uint8_t part[16 * G];
+    std::memcpy(part, in, 16 * count);
+    run_group<Ctr, L, 8>(st, part, part);
+    std::memcpy(out, part, 16 * count);
+    wipe_bytes(part, sizeof part);
+    st.lo -= G - count;
+}
+
 // As drive, but a group runs whole only where the low half of the counter
 // cannot carry in it; near a carry the blocks go one at a time. Groups start
 // at counters that are multiples of the group size, where they take the
@@ -334,12 +342,7 @@ QV_AES_INLINE void drive_ctr(Run<L, Nr>& st, std::uint8_t* out, const std::uint8
     while (n > 0) {
         if (n >= G && st.lo <= kMax - G) {
             if (const std::size_t lead = (G - st.lo % G) % G; lead != 0) {
-                alignas(32) std::uint8_t part[16 * G] = {};
-                std::memcpy(part, in, 16 * lead);
-                run_group<Ctr, L, 8>(st, part, part);
-                std::memcpy(out, part, 16 * lead);
-                wipe_bytes(part, sizeof part);
-                st.lo -= G - lead;
+                ctr_part(st, out, in, lead);
                 n -= lead, in += 16 * lead, out += 16 * lead;
                 continue;
             }
