@@ -39,11 +39,13 @@ using Routine = void (*)(const std::function<void()>*);
 
 void call(const std::function<void()>* f) { (*f)(); }
 
-#define QV_ZERO_XMM(op)                                                                                   \
-    op "%%xmm0, %%xmm0\n\t" op "%%xmm1, %%xmm1\n\t" op "%%xmm2, %%xmm2\n\t" op "%%xmm3, %%xmm3\n\t" op      \
-       "%%xmm4, %%xmm4\n\t" op "%%xmm5, %%xmm5\n\t" op "%%xmm6, %%xmm6\n\t" op "%%xmm7, %%xmm7\n\t" op     \
-       "%%xmm8, %%xmm8\n\t" op "%%xmm9, %%xmm9\n\t" op "%%xmm10, %%xmm10\n\t" op "%%xmm11, %%xmm11\n\t" op \
-       "%%xmm12, %%xmm12\n\t" op "%%xmm13, %%xmm13\n\t" op "%%xmm14, %%xmm14\n\t" op "%%xmm15, %%xmm15\n\t"
+// Each register XORed with itself: "op r, r" (SSE) or "op r, r, r" (AVX).
+#define QV_Z2(op, r) op " %%" r ", %%" r "\n\t"
+#define QV_Z3(op, r) op " %%" r ", %%" r ", %%" r "\n\t"
+#define QV_ZERO_XMM(Z, op)                                                                                     \
+    Z(op, "xmm0") Z(op, "xmm1") Z(op, "xmm2") Z(op, "xmm3") Z(op, "xmm4") Z(op, "xmm5") Z(op, "xmm6")         \
+        Z(op, "xmm7") Z(op, "xmm8") Z(op, "xmm9") Z(op, "xmm10") Z(op, "xmm11") Z(op, "xmm12") Z(op, "xmm13") \
+            Z(op, "xmm14") Z(op, "xmm15")
 #define QV_CLOBBERS                                                                                              \
     "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", \
         "xmm13", "xmm14", "xmm15", "memory"
@@ -52,7 +54,7 @@ void call(const std::function<void()>* f) { (*f)(); }
 // Registers the calling convention keeps for the caller (xmm6-xmm15 on
 // 64-bit Windows) come back as they were, which is zero here.
 [[gnu::noinline, gnu::target("avx")]] void run_avx(Routine routine, const std::function<void()>* f, Registers& out) {
-    asm volatile(QV_ZERO_XMM("vpxor %%xmm0, ") ::: QV_CLOBBERS);
+    asm volatile(QV_ZERO_XMM(QV_Z3, "vpxor") ::: QV_CLOBBERS);
     routine(f);
     asm volatile(QV_STORE("vmovdqu", "ymm0", "0") QV_STORE("vmovdqu", "ymm1", "32") QV_STORE("vmovdqu", "ymm2", "64")
                      QV_STORE("vmovdqu", "ymm3", "96") QV_STORE("vmovdqu", "ymm4", "128")
@@ -68,7 +70,7 @@ void call(const std::function<void()>* f) { (*f)(); }
 }
 
 [[gnu::noinline]] void run_sse(Routine routine, const std::function<void()>* f, Registers& out) {
-    asm volatile(QV_ZERO_XMM("pxor ") ::: QV_CLOBBERS);
+    asm volatile(QV_ZERO_XMM(QV_Z2, "pxor") ::: QV_CLOBBERS);
     routine(f);
     asm volatile(QV_STORE("movdqu", "xmm0", "0") QV_STORE("movdqu", "xmm1", "32") QV_STORE("movdqu", "xmm2", "64")
                      QV_STORE("movdqu", "xmm3", "96") QV_STORE("movdqu", "xmm4", "128")
