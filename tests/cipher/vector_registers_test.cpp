@@ -49,40 +49,27 @@ void call(const std::function<void()>* f) { (*f)(); }
 #define QV_CLOBBERS                                                                                              \
     "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", \
         "xmm13", "xmm14", "xmm15", "memory"
-#define QV_STORE(op, reg, at) op " %%" reg ", " at "(%0)\n\t"
+// All sixteen registers stored at %0, 32 bytes apart: "op" with the register
+// names of kind "x" (xmm) or "y" (ymm).
+#define QV_STORE(op, k, n, at) op " %%" k "mm" #n ", " #at "(%0)\n\t"
+#define QV_STORE_ALL(op, k)                                                                                          \
+    QV_STORE(op, k, 0, 0) QV_STORE(op, k, 1, 32) QV_STORE(op, k, 2, 64) QV_STORE(op, k, 3, 96)                       \
+        QV_STORE(op, k, 4, 128) QV_STORE(op, k, 5, 160) QV_STORE(op, k, 6, 192) QV_STORE(op, k, 7, 224)             \
+            QV_STORE(op, k, 8, 256) QV_STORE(op, k, 9, 288) QV_STORE(op, k, 10, 320) QV_STORE(op, k, 11, 352)       \
+                QV_STORE(op, k, 12, 384) QV_STORE(op, k, 13, 416) QV_STORE(op, k, 14, 448) QV_STORE(op, k, 15, 480)
 
 // Registers the calling convention keeps for the caller (xmm6-xmm15 on
 // 64-bit Windows) come back as they were, which is zero here.
 [[gnu::noinline, gnu::target("avx")]] void run_avx(Routine routine, const std::function<void()>* f, Registers& out) {
     asm volatile(QV_ZERO_XMM(QV_Z3, "vpxor") ::: QV_CLOBBERS);
     routine(f);
-    asm volatile(QV_STORE("vmovdqu", "ymm0", "0") QV_STORE("vmovdqu", "ymm1", "32") QV_STORE("vmovdqu", "ymm2", "64")
-                     QV_STORE("vmovdqu", "ymm3", "96") QV_STORE("vmovdqu", "ymm4", "128")
-                         QV_STORE("vmovdqu", "ymm5", "160") QV_STORE("vmovdqu", "ymm6", "192")
-                             QV_STORE("vmovdqu", "ymm7", "224") QV_STORE("vmovdqu", "ymm8", "256")
-                                 QV_STORE("vmovdqu", "ymm9", "288") QV_STORE("vmovdqu", "ymm10", "320")
-                                     QV_STORE("vmovdqu", "ymm11", "352") QV_STORE("vmovdqu", "ymm12", "384")
-                                         QV_STORE("vmovdqu", "ymm13", "416") QV_STORE("vmovdqu", "ymm14", "448")
-                                             QV_STORE("vmovdqu", "ymm15", "480")
-                 :
-                 : "r"(out.r)
-                 : "memory");
+    asm volatile(QV_STORE_ALL("vmovdqu", "y") : : "r"(out.r) : "memory");
 }
 
 [[gnu::noinline]] void run_sse(Routine routine, const std::function<void()>* f, Registers& out) {
     asm volatile(QV_ZERO_XMM(QV_Z2, "pxor") ::: QV_CLOBBERS);
     routine(f);
-    asm volatile(QV_STORE("movdqu", "xmm0", "0") QV_STORE("movdqu", "xmm1", "32") QV_STORE("movdqu", "xmm2", "64")
-                     QV_STORE("movdqu", "xmm3", "96") QV_STORE("movdqu", "xmm4", "128")
-                         QV_STORE("movdqu", "xmm5", "160") QV_STORE("movdqu", "xmm6", "192")
-                             QV_STORE("movdqu", "xmm7", "224") QV_STORE("movdqu", "xmm8", "256")
-                                 QV_STORE("movdqu", "xmm9", "288") QV_STORE("movdqu", "xmm10", "320")
-                                     QV_STORE("movdqu", "xmm11", "352") QV_STORE("movdqu", "xmm12", "384")
-                                         QV_STORE("movdqu", "xmm13", "416") QV_STORE("movdqu", "xmm14", "448")
-                                             QV_STORE("movdqu", "xmm15", "480")
-                 :
-                 : "r"(out.r)
-                 : "memory");
+    asm volatile(QV_STORE_ALL("movdqu", "x") : : "r"(out.r) : "memory");
 }
 
 Registers after(const std::function<void()>& f) {
