@@ -348,6 +348,10 @@ QV_AES_INLINE void drive_ctr(Run<L, Nr>& st, std::uint8_t* out, const std::uint8
             }
             run_group<CtrAligned, L, 8>(st, out, in);
             n -= G, in += 16 * G, out += 16 * G;
+        } else if (L::kBlocks == 1 && n >= 4 && st.lo <= kMax - 4) {
+            // Four blocks in flight for a short message (a 64-byte one-shot).
+            run_group<Ctr, L, 4>(st, out, in);
+            n -= 4, in += 64, out += 64;
         } else if (L::kBlocks > 1 && n >= L::kBlocks && st.lo <= kMax - L::kBlocks) {
             run_group<Ctr, L, 1>(st, out, in);
             n -= L::kBlocks, in += L::kBytes, out += L::kBytes;
