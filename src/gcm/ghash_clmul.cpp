@@ -121,9 +121,11 @@ QV_CLMUL_INLINE __m128i times_inverse_x(__m128i v) {
     wipe_vector_registers_sse();
 }
 
+// H and H^2, what runs of fewer than eight blocks take.
 [[gnu::target("pclmul,ssse3,sse4.1")]] void ghash_clmul_init_short(GhashTable& t, const std::uint8_t* h) {
-    __m128i scaled = times_inverse_x(load_block(h));
+    const __m128i power = load_block(h), scaled = times_inverse_x(power);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(t[kPowers - 1]), scaled);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t[kPowers - 2]), times_inverse_x(multiply(power, scaled)));
     wipe_vector_registers_sse();
 }
 
@@ -137,8 +139,16 @@ QV_CLMUL_INLINE __m128i times_inverse_x(__m128i v) {
         for (int i = 1; i < 8; ++i) multiply_add(p, load_block(blocks + 16 * i), load_power(t, kPowers - 8 + i));
         y = reduce(p);
     }
-    const __m128i h1 = load_power(t, kPowers - 1);
-    for (; n > 0; --n, blocks += 16) y = multiply(_mm_xor_si128(y, load_block(blocks)), h1);
+    // Then pairs, (Z + X1) H^2 + X2 H with one reduction: half the chain of
+    // products a short message waits for.
+    const __m128i h1 = load_power(t, kPowers - 1), h2 = load_power(t, kPowers - 2);
+    for (; n >= 2; n -= 2, blocks += 32) {
+        Product p{_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+        multiply_add(p, _mm_xor_si128(y, load_block(blocks)), h2);
+        multiply_add(p, load_block(blocks + 16), h1);
+        y = reduce(p);
+    }
+    if (n > 0) y = multiply(_mm_xor_si128(y, load_block(blocks)), h1);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(z), reverse_bytes(y));
     wipe_vector_registers_sse();  // the powers of H
 }
