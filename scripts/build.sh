@@ -11,10 +11,10 @@
 # BUILD_TARGETS builds only those targets (and what they need).
 # demo needs only the compiler, CMake, Ninja and zlib, and package on Linux
 # also what cpack's Debian package needs (file, dpkg-dev); the test-only
-# packages (GoogleTest, Google Benchmark, OpenSSL's headers, pkg-config,
-# strace, which shows the tool's system calls to one test, valgrind for the
-# constant-time check, and Python's cryptography for a second reader of
-# sealed files) come
+# packages (GoogleTest, Google Benchmark, OpenSSL's and libgcrypt's headers,
+# pkg-config, strace, which shows the tool's system calls to one test,
+# valgrind for the constant-time check, and Python's cryptography for a
+# second reader of sealed files) come
 # with test, and a build directory that never had them builds no tests.
 #
 # QUELVOR_TARGET=windows: the 64-bit Windows build (quelvorlib.dll, quelvor.exe)
@@ -28,7 +28,7 @@ case "$target" in
     linux)
         build=${BUILD_DIR:-$here/build}
         packages=(cmake ninja-build g++ zlib1g-dev)
-        test_packages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev libssl-dev strace valgrind)
+        test_packages=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libgcrypt20-dev strace valgrind)
         # The Python package's tests (pytest, the cryptography package to
         # compare with, a pip install into a venv) and the C# assembly's (Mono).
         test_packages+=(python3-pytest python3-cryptography python3-setuptools python3-pip python3-venv mono-devel)

@@ -15,12 +15,14 @@ namespace {
 
 struct Row {
     RowSpec spec;
-    Side sides[2];  // ours, OpenSSL
+    Side sides[3];  // ours, OpenSSL, libgcrypt (may be empty)
     std::string problem;  // set by the cross-check; the row is not timed then
-    double best[2] = {0, 0};  // the highest rate seen per side (work units per second)
+    double best[3] = {0, 0, 0};  // the highest rate seen per side (work units per second)
 };
 
-const char* const kSideName[2] = {"ours", "openssl"};
+constexpr int kSides = 3;
+const char* const kSideName[kSides] = {"ours", "openssl", "libgcrypt"};
+const char* const kPeerName[kSides] = {"", "OpenSSL", "libgcrypt"};
 
 std::vector<Row>& rows() {
     static std::vector<Row> r;
@@ -43,21 +45,25 @@ void run_side(benchmark::State& state, std::size_t row_index, int side) {
         state.SetItemsProcessed(static_cast<std::int64_t>(work));
 }
 
-// Both sides once, outputs compared. Returns what is wrong, or "".
+// Every side once, outputs compared with ours. Returns what is wrong, or "".
 std::string cross_check(const Row& row) {
-    Bytes out[2];
-    bool has_output[2];
-    for (int side = 0; side < 2; ++side) {
+    Bytes out[kSides];
+    bool has_output[kSides];
+    for (int side = 0; side < kSides; ++side) {
+        if (!row.sides[side]) continue;
         const Prepared p = row.sides[side]();
         p.op();
         has_output[side] = static_cast<bool>(p.output);
         if (has_output[side]) out[side] = p.output();
     }
-    if (has_output[0] != has_output[1]) return "only one side reports its output";
-    if (!has_output[0]) return "";
-    if (out[0].empty()) return "our export failed";
-    if (out[1].empty()) return "OpenSSL failed";
-    if (out[0] != out[1]) return "the two sides' outputs differ";
+    for (int side = 1; side < kSides; ++side) {
+        if (!row.sides[side]) continue;
+        if (has_output[0] != has_output[side]) return "only one side reports its output";
+        if (!has_output[0]) continue;
+        if (out[0].empty()) return "our export failed";
+        if (out[side].empty()) return std::string(kPeerName[side]) + " failed";
+        if (out[0] != out[side]) return std::string("our output and ") + kPeerName[side] + "'s differ";
+    }
     return "";
 }
 
@@ -94,29 +100,22 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-28s %-16s %12s %12s %-9s %7s %7s\n", "algorithm", "size", "ours", "OpenSSL", "unit",
-                    "ratio", "target");
+        std::printf("\n%-28s %-16s %10s %10s %10s %-8s %6s %6s %9s %6s\n", "algorithm", "size", "ours", "OpenSSL",
+                    "libgcrypt", "unit", "ratio", "target", "/gcrypt", "target");
         for (const Row& row : rows()) {
             if (!seen(row)) continue;
             const char* unit = row.spec.unit == Unit::bytes ? "MB/s" : "calls/s";
-            std::string ratio = "-", mark;
-            if (!row.problem.empty()) {
-                ratio = "n/a";
-                mark = "  (" + row.problem + ")";
-            } else if (row.best[0] > 0 && row.best[1] > 0) {
-                const double r = row.best[0] / row.best[1];
-                char buf[16];
-                std::snprintf(buf, sizeof buf, "%.2f", r);
-                ratio = buf;
-                if (r < row.spec.target) mark = "  below target";  // a target of 0 is never missed
-            }
-            char target[16] = "-";
-            if (row.spec.target > 0) std::snprintf(target, sizeof target, "%.1f", row.spec.target);
+            std::string mark;
+            const std::string ratio = ratio_text(row, 1, row.spec.target, mark);
+            const std::string vs_gcrypt = ratio_text(row, 2, row.spec.gcrypt_target, mark);
+            if (!row.problem.empty()) mark = "  (" + row.problem + ")";
             const std::string size =
                 row.spec.threads > 1 ? row.spec.size + ", " + std::to_string(row.spec.threads) + " thr" : row.spec.size;
-            std::printf("%-28s %-16s %12s %12s %-9s %7s %7s%s\n", row.spec.algorithm.c_str(), size.c_str(), format_rate(row.best[0], row.spec.unit).c_str(),
-                        format_rate(row.best[1], row.spec.unit).c_str(), unit, ratio.c_str(), target,
-                        mark.c_str());
+            std::printf("%-28s %-16s %10s %10s %10s %-8s %6s %6s %9s %6s%s\n", row.spec.algorithm.c_str(),
+                        size.c_str(), format_rate(row.best[0], row.spec.unit).c_str(),
+                        format_rate(row.best[1], row.spec.unit).c_str(), format_rate(row.best[2], row.spec.unit).c_str(),
+                        unit, ratio.c_str(), target_text(row.spec.target).c_str(), vs_gcrypt.c_str(),
+                        target_text(row.spec.gcrypt_target).c_str(), mark.c_str());
         }
         print_scaling();
         std::fflush(stdout);
@@ -142,15 +141,32 @@ private:
     }
 
     bool seen(const Row& row) const {
-        return !row.problem.empty() || row.best[0] > 0 || row.best[1] > 0;
+        return !row.problem.empty() || row.best[0] > 0 || row.best[1] > 0 || row.best[2] > 0;
+    }
+
+    // Our rate over a peer's, "below target" added to mark when it misses.
+    static std::string ratio_text(const Row& row, int peer, double target, std::string& mark) {
+        if (!row.problem.empty()) return "n/a";
+        if (row.best[0] <= 0 || row.best[peer] <= 0) return "-";
+        const double r = row.best[0] / row.best[peer];
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%.2f", r);
+        if (r < target && mark.empty()) mark = "  below target";  // a target of 0 is never missed
+        return buf;
+    }
+
+    static std::string target_text(double target) {
+        char buf[16] = "-";
+        if (target > 0) std::snprintf(buf, sizeof buf, "%.1f", target);
+        return buf;
     }
     std::map<std::string, std::pair<std::size_t, int>> index_;
 };
 
 }  // namespace
 
-void add_row(const RowSpec& spec, Side ours, Side openssl) {
-    rows().push_back(Row{spec, {std::move(ours), std::move(openssl)}, {}, {0, 0}});
+void add_row(const RowSpec& spec, Side ours, Side openssl, Side libgcrypt) {
+    rows().push_back(Row{spec, {std::move(ours), std::move(openssl), std::move(libgcrypt)}, {}, {0, 0, 0}});
 }
 
 Bytes message(std::size_t n) {
@@ -171,7 +187,8 @@ void register_all(TableReporter& reporter) {
     for (std::size_t i = 0; i < rows().size(); ++i) {
         Row& row = rows()[i];
         row.problem = cross_check(row);
-        for (int side = 0; side < 2; ++side) {
+        for (int side = 0; side < kSides; ++side) {
+            if (!row.sides[side]) continue;
             const std::string name = row.spec.algorithm + " " + row.spec.size +
                                      (row.spec.threads > 1 ? ", " + std::to_string(row.spec.threads) + " threads" : "") +
                                      "/" + kSideName[side];

@@ -1,8 +1,9 @@
 // The side-by-side benchmark: each row of the table is one piece of work done
 // through Quelvor's exported functions and the same work done through OpenSSL's
-// EVP interface, measured in the same run.
+// EVP interface and, where it has the algorithm, through libgcrypt, measured in
+// the same run.
 //
-// A row is added with one call of add_row (rows.cpp) from two Sides. A Side
+// A row is added with one call of add_row (rows.cpp) from two or three Sides. A Side
 // sets up its buffers, keys and handles and returns a Prepared: `op` does the
 // work once (it is what the timing loop calls), `output` reads back what the
 // first op wrote. Before anything is timed, every row runs each side's op once
@@ -42,9 +43,11 @@ struct RowSpec {
     // With threads > 1: the least ratio of our rate to that of the row of the
     // same algorithm and size with one thread (0: none asked for).
     double scaling_target = 0;
+    double gcrypt_target = 0;  // the ratio ours / libgcrypt to reach; 0: only reported
 };
 
-void add_row(const RowSpec& spec, Side ours, Side openssl);
+// The libgcrypt side may be left empty (a row libgcrypt has no counterpart for).
+void add_row(const RowSpec& spec, Side ours, Side openssl, Side libgcrypt = {});
 
 // A deterministic message of n bytes.
 Bytes message(std::size_t n);

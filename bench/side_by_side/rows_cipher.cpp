@@ -14,6 +14,7 @@
 
 #include "quelvor.h"
 #include "quelvor_exports.h"
+#include "side_by_side/gcrypt_sides.hpp"
 #include "side_by_side/harness.hpp"
 
 namespace qvbench {
@@ -210,43 +211,57 @@ Side openssl_gcm(const std::string& name, std::size_t key_len, bool encrypt) {
 struct ModeRow {
     const char* mode;      // our mode string
     const char* evp_mode;  // OpenSSL's name for it
+    int gcry_mode;         // libgcrypt's
     bool encrypt;
     const char* label;
 };
 
 // The seven streaming rows of one block cipher: ECB, CTR, CBC and CFB
 // decryption (the parallel directions), CBC and CFB encryption and OFB.
-[[maybe_unused]] void add_block_cipher_rows(const std::string& cipher, const std::string& evp_prefix, InitFn init,
-                                            UpdateFn update, FinalFn final, std::size_t key_len,
-                                            const ModeRow* modes, std::size_t count) {
+// The target beside libgcrypt: 1.0 for the rows asked of AES, else only
+// reported.
+[[maybe_unused]] void add_block_cipher_rows(const std::string& cipher, const std::string& evp_prefix, int gcry_algo,
+                                            InitFn init, UpdateFn update, FinalFn final, std::size_t key_len,
+                                            const ModeRow* modes, std::size_t count, double target = 1.0,
+                                            double gcrypt_target = 0) {
     for (std::size_t i = 0; i < count; ++i) {
         const ModeRow& m = modes[i];
         const std::string evp = evp_prefix + m.evp_mode;
-        add_row({cipher + " " + m.label, "16 KiB", k16K, Unit::bytes, 1.0},
+        add_row({cipher + " " + m.label, "16 KiB", k16K, Unit::bytes, target, 1, 0, gcrypt_target},
                 ours_block_stream(init, update, final, m.mode, m.encrypt, k16K),
-                [evp, m, key_len] { return openssl_stream(evp.c_str(), m.encrypt, k16K, key_len)(); });
+                [evp, m, key_len] { return openssl_stream(evp.c_str(), m.encrypt, k16K, key_len)(); },
+                gcrypt_stream(gcry_algo, m.gcry_mode, m.encrypt, k16K, kKey, key_len, kIv));
     }
 }
 
 [[maybe_unused]] constexpr ModeRow kModes[] = {
-    {"ECB", "ECB", true, "ECB"},           {"CTR", "CTR", true, "CTR"},
-    {"CBC", "CBC", false, "CBC decrypt"},  {"CFB", "CFB", false, "CFB decrypt"},
-    {"CBC", "CBC", true, "CBC encrypt"},   {"OFB", "OFB", true, "OFB"},
-    {"CFB", "CFB", true, "CFB encrypt"},
+    {"ECB", "ECB", GCRY_CIPHER_MODE_ECB, true, "ECB"},
+    {"CTR", "CTR", GCRY_CIPHER_MODE_CTR, true, "CTR"},
+    {"CBC", "CBC", GCRY_CIPHER_MODE_CBC, false, "CBC decrypt"},
+    {"CFB", "CFB", GCRY_CIPHER_MODE_CFB, false, "CFB decrypt"},
+    {"CBC", "CBC", GCRY_CIPHER_MODE_CBC, true, "CBC encrypt"},
+    {"OFB", "OFB", GCRY_CIPHER_MODE_OFB, true, "OFB"},
+    {"CFB", "CFB", GCRY_CIPHER_MODE_CFB, true, "CFB encrypt"},
 };
 
 const bool kRegistered = [] {
 #if defined(QV_HAVE_AES128_Init) && defined(QV_HAVE_AES128_Update)
-    add_block_cipher_rows("AES-128", "AES-128-", AES128_Init, AES128_Update, AES128_Final, 16, kModes,
-                          std::size(kModes));
-    add_block_cipher_rows("AES-256", "AES-256-", AES256_Init, AES256_Update, AES256_Final, 32, kModes,
-                          std::size(kModes));
+    // AES-128 CTR and CBC decryption are asked to be well ahead of OpenSSL
+    // (1.8) and at least level with libgcrypt.
+    add_block_cipher_rows("AES-128", "AES-128-", GCRY_CIPHER_AES128, AES128_Init, AES128_Update, AES128_Final, 16,
+                          kModes, 1, 1.0, 0);
+    add_block_cipher_rows("AES-128", "AES-128-", GCRY_CIPHER_AES128, AES128_Init, AES128_Update, AES128_Final, 16,
+                          kModes + 1, 2, 1.8, 1.0);
+    add_block_cipher_rows("AES-128", "AES-128-", GCRY_CIPHER_AES128, AES128_Init, AES128_Update, AES128_Final, 16,
+                          kModes + 3, std::size(kModes) - 3);
+    add_block_cipher_rows("AES-256", "AES-256-", GCRY_CIPHER_AES256, AES256_Init, AES256_Update, AES256_Final, 32,
+                          kModes, std::size(kModes));
 #endif
 
 #if defined(QV_HAVE_AES128_BytesMode)
     // One call with the key set up inside it, beside EVP init/update/final on
     // a context kept from call to call.
-    add_row({"AES-128-CTR one-shot", "64 B", 64, Unit::bytes, 2.0},
+    add_row({"AES-128-CTR one-shot", "64 B", 64, Unit::bytes, 2.0, 1, 0, 1.0},
             [] {
                 auto in = std::make_shared<Bytes>(message(64));
                 auto out = std::make_shared<Bytes>(64);
@@ -267,21 +282,23 @@ const bool kRegistered = [] {
                                             EVP_EncryptFinal_ex(s->ctx.get(), s->out.data() + len, &tail);
                                 },
                                 [s] { return s->ok ? s->out : Bytes{}; }};
-            });
+            },
+            gcrypt_oneshot(GCRY_CIPHER_AES128, GCRY_CIPHER_MODE_CTR, 64, kKey, 16, kIv));
 #endif
 
 #if defined(QV_HAVE_DES_Init) && defined(QV_HAVE_DES_Update)
     load_legacy_provider();
-    add_block_cipher_rows("DES", "DES-", DES_Init, DES_Update, DES_Final, 8, kModes + 4, 1);  // CBC encrypt
+    add_block_cipher_rows("DES", "DES-", GCRY_CIPHER_DES, DES_Init, DES_Update, DES_Final, 8, kModes + 4, 1);  // CBC encrypt
 #endif
 #if defined(QV_HAVE_TDEA_Init) && defined(QV_HAVE_TDEA_Update)
-    add_block_cipher_rows("TDEA", "DES-EDE3-", TDEA_Init, TDEA_Update, TDEA_Final, 24, kModes + 4, 1);
+    add_block_cipher_rows("TDEA", "DES-EDE3-", GCRY_CIPHER_3DES, TDEA_Init, TDEA_Update, TDEA_Final, 24, kModes + 4, 1);
 #endif
 #if defined(QV_HAVE_BLF_Init) && defined(QV_HAVE_BLF_Update)
     load_legacy_provider();
     add_row({"Blowfish CBC encrypt", "16 KiB", k16K, Unit::bytes, 1.0},
             ours_stream([] { return BLF_Init(kKey, 16, 1, "CBC", kIv); }, BLF_Update, BLF_Final, k16K),
-            openssl_stream("BF-CBC", true, k16K, 16));
+            openssl_stream("BF-CBC", true, k16K, 16),
+            gcrypt_stream(GCRY_CIPHER_BLOWFISH, GCRY_CIPHER_MODE_CBC, true, k16K, kKey, 16, kIv));
 #endif
 
 #if defined(QV_HAVE_PC1_Bytes)
@@ -309,16 +326,53 @@ const bool kRegistered = [] {
                                                               static_cast<int>(k16K));
                                 },
                                 [s] { return s->ok ? s->out : Bytes{}; }};
-            });
+            },
+            gcrypt_oneshot(GCRY_CIPHER_ARCFOUR, GCRY_CIPHER_MODE_STREAM, k16K, kKey, 16, nullptr));
 #endif
 #if defined(QV_HAVE_GCM_InitKey) && defined(QV_HAVE_GCM_NextEncrypt) && defined(QV_HAVE_GCM_NextDecrypt)
     for (const std::size_t key_len : {std::size_t{16}, std::size_t{32}}) {
         const std::string name = key_len == 16 ? "AES-128-GCM" : "AES-256-GCM";
-        add_row({name + " encrypt", "16 KiB", k16K, Unit::bytes, 1.0}, ours_gcm(key_len, true),
-                openssl_gcm(name, key_len, true));
-        add_row({name + " decrypt", "16 KiB", k16K, Unit::bytes, 1.0}, ours_gcm(key_len, false),
-                openssl_gcm(name, key_len, false));
+        // AES-256-GCM is asked to be well ahead of OpenSSL.
+        const double target = key_len == 32 ? 1.4 : 1.0;
+        add_row({name + " encrypt", "16 KiB", k16K, Unit::bytes, target}, ours_gcm(key_len, true),
+                openssl_gcm(name, key_len, true), gcrypt_gcm(key_len, true, k16K, kKey, kIv));
+        add_row({name + " decrypt", "16 KiB", k16K, Unit::bytes, target}, ours_gcm(key_len, false),
+                openssl_gcm(name, key_len, false), gcrypt_gcm(key_len, false, k16K, kKey, kIv));
     }
+#endif
+
+#if defined(QV_HAVE_GCM_Encrypt)
+    // One short message per call with the key set up inside it (GCM_Encrypt),
+    // beside EVP init (key and IV)/update/final on a context kept from call
+    // to call.
+    add_row({"AES-256-GCM one-shot", "64 B", 64, Unit::bytes, 1.0, 1, 0, 1.0},
+            [] {
+                auto in = std::make_shared<Bytes>(message(64));
+                auto out = std::make_shared<Bytes>(64 + kTag);
+                auto rc = std::make_shared<int32_t>(-1);
+                return Prepared{[=] {
+                                    *rc = GCM_Encrypt(out->data(), 64, out->data() + 64, kTag, in->data(), 64, kKey,
+                                                      32, kIv, 12, nullptr, 0, 0);
+                                },
+                                [=] { return *rc == 0 ? *out : Bytes{}; }};
+            },
+            [] {
+                auto s = std::make_shared<EvpGcm>();
+                s->cipher = fetch_cipher("AES-256-GCM");
+                s->ctx.reset(EVP_CIPHER_CTX_new());
+                s->in = message(64);
+                s->out.resize(64);
+                return Prepared{[s] {
+                                    s->ok = EVP_EncryptInit_ex2(s->ctx.get(), s->cipher.get(), kKey, kIv, nullptr) &&
+                                            evp_gcm_encrypt(*s);
+                                },
+                                [s] {
+                                    Bytes r = s->out;
+                                    r.insert(r.end(), s->tag, s->tag + kTag);
+                                    return s->ok ? r : Bytes{};
+                                }};
+            },
+            gcrypt_gcm_oneshot(32, 64, kKey, kIv));
 #endif
 
 #if defined(QV_HAVE_CMAC) && defined(OPT_CMAC_AES128)
@@ -333,7 +387,8 @@ const bool kRegistered = [] {
                                 },
                                 [=] { return *len == 16 ? *out : Bytes{}; }};
             },
-            openssl_mac("CMAC", OSSL_MAC_PARAM_CIPHER, "AES-128-CBC", kKey, 16, k16K));
+            openssl_mac("CMAC", OSSL_MAC_PARAM_CIPHER, "AES-128-CBC", kKey, 16, k16K),
+            gcrypt_mac(GCRY_MAC_CMAC_AES, kKey, 16, k16K));
 #endif
     return true;
 }();

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "quelvor.h"
+#include "side_by_side/gcrypt_sides.hpp"
 #include "side_by_side/harness.hpp"
 
 namespace qvbench {
@@ -136,26 +137,31 @@ struct HashRow {
     const char* name;
     std::uint32_t option;
     const char* evp;
+    int gcry;
     double target;
 };
 
 const bool kRegistered = [] {
-    for (const HashRow& h : {HashRow{"SHA-1", OPT_HASH_SHA1, "SHA1", 1.0},
-                             HashRow{"SHA-256", OPT_HASH_SHA256, "SHA256", 1.0},
-                             HashRow{"SHA-224", OPT_HASH_SHA224, "SHA224", 1.0},
-                             HashRow{"SHA-384", OPT_HASH_SHA384, "SHA384", 0.9},
-                             HashRow{"SHA-512", OPT_HASH_SHA512, "SHA512", 0.9},
-                             HashRow{"MD5", OPT_HASH_MD5, "MD5", 0.9},
-                             HashRow{"RIPEMD-160", OPT_HASH_RMD160, "RIPEMD160", 0.9}})
+    for (const HashRow& h : {HashRow{"SHA-1", OPT_HASH_SHA1, "SHA1", GCRY_MD_SHA1, 1.0},
+                             HashRow{"SHA-256", OPT_HASH_SHA256, "SHA256", GCRY_MD_SHA256, 1.0},
+                             HashRow{"SHA-224", OPT_HASH_SHA224, "SHA224", GCRY_MD_SHA224, 1.0},
+                             HashRow{"SHA-384", OPT_HASH_SHA384, "SHA384", GCRY_MD_SHA384, 0.9},
+                             HashRow{"SHA-512", OPT_HASH_SHA512, "SHA512", GCRY_MD_SHA512, 0.9},
+                             HashRow{"MD5", OPT_HASH_MD5, "MD5", GCRY_MD_MD5, 0.9},
+                             HashRow{"RIPEMD-160", OPT_HASH_RMD160, "RIPEMD160", GCRY_MD_RMD160, 0.9}})
         add_row({h.name, "16 KiB", k16K, Unit::bytes, h.target}, ours_hash(h.option, k16K),
-                openssl_hash(h.evp, k16K));
-
+                openssl_hash(h.evp, k16K), gcrypt_hash(h.gcry, k16K));
+    // One short message per call: what is left besides the compression is
+    // the fixed cost of a call.
+    add_row({"SHA-256", "64 B", 64, Unit::bytes, 1.0}, ours_hash(OPT_HASH_SHA256, 64), openssl_hash("SHA256", 64),
+            gcrypt_hash(GCRY_MD_SHA256, 64));
     for (std::size_t n : {std::size_t{64}, k16K})
         add_row({"HMAC-SHA-256", n == 64 ? "64 B" : "16 KiB", static_cast<double>(n), Unit::bytes, 1.0},
-                ours_hmac(OPT_HASH_SHA256, n), openssl_hmac("SHA256", n));
-
+                ours_hmac(OPT_HASH_SHA256, n), openssl_hmac("SHA256", n),
+                gcrypt_mac(GCRY_MAC_HMAC_SHA256, kKey, sizeof kKey, n));
     add_row({"PBKDF2-HMAC-SHA-256", "10000 it, 32 B", 1, Unit::calls, 1.0}, ours_pbkdf2(OPT_HASH_SHA256, 10000, 32),
-            openssl_pbkdf2("SHA256", 10000, 32));
+            openssl_pbkdf2("SHA256", 10000, 32),
+            gcrypt_pbkdf2(GCRY_MD_SHA256, kPassword, kPasswordLen, kSalt, sizeof kSalt, 10000, 32));
     return true;
 }();
 

@@ -78,7 +78,7 @@ std::int32_t encrypt(GcmContext& ctx, const EncryptOut& o, const Message& m) {
                 m.aad, static_cast<std::size_t>(m.aad_length), m.input_length > 0 ? o.output : nullptr, tag);
     if (o.tag != nullptr)
         std::memcpy(o.tag, tag, std::min(static_cast<std::size_t>(o.tag_length), kGcmTag));
-    wipe_bytes(tag, sizeof tag);
+    gcm_wipe_small(tag);
     return 0;
 }
 
@@ -90,12 +90,27 @@ std::int32_t decrypt(GcmContext& ctx, std::uint8_t* output, const Message& m, co
     return ok ? 0 : -DECRYPT_ERROR;
 }
 
+// Wipes a one-shot key context on every path, as far as its key was written.
+class WipeKeyOnExit {
+public:
+    explicit WipeKeyOnExit(GcmContext& ctx) : ctx_(ctx) { ctx_.table_bytes = sizeof ctx_.ghash_table; }
+    ~WipeKeyOnExit() { gcm_wipe_key(ctx_); }
+    WipeKeyOnExit(const WipeKeyOnExit&) = delete;
+    WipeKeyOnExit& operator=(const WipeKeyOnExit&) = delete;
+
+private:
+    GcmContext& ctx_;
+};
+
 // The one-shot key context lives on the stack and is wiped on every path.
+// Its table is neither cleared nor wiped beyond what the GHASH engine wrote
+// (4 KiB of clearing would cost a short message more than its encryption).
 template <class Body>
-std::int32_t with_key(const std::uint8_t* key, std::int32_t key_length, Body&& body) {
+std::int32_t with_key(const std::uint8_t* key, std::int32_t key_length, const Message& m, Body&& body) {
     GcmContext ctx;
-    WipeOnExit<GcmContext> wipe(ctx);
-    if (gcm_init_key(ctx, key, static_cast<std::size_t>(key_length)) != 0) return -BAD_KEY_LEN_ERROR;
+    WipeKeyOnExit wipe(ctx);
+    const auto longest = static_cast<std::size_t>(std::max({m.iv_length, m.aad_length, m.input_length}));
+    if (gcm_init_key_for(ctx, key, static_cast<std::size_t>(key_length), longest) != 0) return -BAD_KEY_LEN_ERROR;
     return body(ctx);
 }
 
@@ -125,7 +140,7 @@ int32_t GCM_Encrypt(unsigned char* output, int32_t output_length, unsigned char*
         if (const std::int32_t rc = check_encrypt_buffers(o, m, NegativeOutput::at_the_end); rc != 0) return rc;
         if (!key_length_ok(key_length)) return -BAD_KEY_LEN_ERROR;
         if (const std::int32_t rc = check_encrypt_room(o, m); rc != 0) return rc;
-        return with_key(key, key_length, [&](GcmContext& ctx) { return encrypt(ctx, o, m); });
+        return with_key(key, key_length, m, [&](GcmContext& ctx) { return encrypt(ctx, o, m); });
     });
 }
 
@@ -143,7 +158,7 @@ int32_t GCM_Decrypt(unsigned char* output, int32_t output_length, const unsigned
         if (const std::int32_t rc = check_buffers(m); rc != 0) return rc;
         if (tag_length < 4) return -SHORT_BUF_ERROR;
         if (!key_length_ok(key_length)) return -BAD_KEY_LEN_ERROR;
-        return with_key(key, key_length, [&](GcmContext& ctx) { return decrypt(ctx, output, m, tag, tag_length); });
+        return with_key(key, key_length, m, [&](GcmContext& ctx) { return decrypt(ctx, output, m, tag, tag_length); });
     });
 }
 

@@ -55,6 +55,10 @@ QV_AES_INLINE void store_key(std::uint32_t* rk, int i, __m128i k) {
     store128(reinterpret_cast<std::uint8_t*>(rk + 4 * i), swap_words(k));
 }
 
+QV_AES_INLINE __m128i load_key(const std::uint32_t* rk, int i) {
+    return swap_words(load128(reinterpret_cast<const std::uint8_t*>(rk + 4 * i)));
+}
+
 // 192-bit keys, whose groups of six words do not fit the registers, word by
 // word as the portable schedule does, with SubWord from the AES unit.
 QV_AES_INLINE void expand192(std::uint32_t* rk, const std::uint8_t* key) {
@@ -86,11 +90,12 @@ QV_AES_FN int aes_ni_expand_key(std::uint32_t* rk, const std::uint8_t* key, int 
         store_key(rk, 8, k = next128<0x80>(k));
         store_key(rk, 9, k = next128<0x1B>(k));
         store_key(rk, 10, k = next128<0x36>(k));
-        wipe_bytes(&k, sizeof k);
+        wipe_registers();
         return 10;
     }
     if (key_bits == 192) {
         expand192(rk, key);
+        wipe_registers();
         return 12;
     }
     if (key_bits == 256) {
@@ -110,8 +115,7 @@ QV_AES_FN int aes_ni_expand_key(std::uint32_t* rk, const std::uint8_t* key, int 
         store_key(rk, 12, a = next256_even<0x20>(a, b));
         store_key(rk, 13, b = next256_odd(b, a));
         store_key(rk, 14, a = next256_even<0x40>(a, b));
-        wipe_bytes(&a, sizeof a);
-        wipe_bytes(&b, sizeof b);
+        wipe_registers();
         return 14;
     }
     return 0;
@@ -122,12 +126,18 @@ QV_AES_FN int aes_ni_expand_key(std::uint32_t* rk, const std::uint8_t* key, int 
 QV_AES_FN int aes_ni_expand_dec_key(std::uint32_t* rk, const std::uint8_t* key, int key_bits) {
     const int nr = aes_ni_expand_key(rk, key, key_bits);
     if (nr == 0) return 0;
-    __m128i k[15];
-    for (int i = 0; i <= nr; ++i) k[i] = swap_words(load128(reinterpret_cast<const std::uint8_t*>(rk + 4 * i)));
-    store_key(rk, 0, k[nr]);
-    for (int i = 1; i < nr; ++i) store_key(rk, i, _mm_aesimc_si128(k[nr - i]));
-    store_key(rk, nr, k[0]);
-    wipe_bytes(k, sizeof k);
+    // Swapped in place from both ends, so that no copy of the keys is made
+    // on the stack (nr is even: the middle key is its own partner).
+    const __m128i first = load_key(rk, 0), last = load_key(rk, nr);
+    store_key(rk, 0, last);
+    store_key(rk, nr, first);
+    for (int i = 1; i < nr - i; ++i) {
+        const __m128i a = load_key(rk, i), b = load_key(rk, nr - i);
+        store_key(rk, i, _mm_aesimc_si128(b));
+        store_key(rk, nr - i, _mm_aesimc_si128(a));
+    }
+    store_key(rk, nr / 2, _mm_aesimc_si128(load_key(rk, nr / 2)));
+    wipe_registers();
     return nr;
 }
 

@@ -15,6 +15,16 @@
 // they fold the next block's first round-key XOR into the last round of the
 // block before (AESENCLAST XORs its key), so that only the AES rounds remain
 // on the chain from one block to the next.
+//
+// The speed must not depend on the optimiser's choices: GCC unrolls a loop
+// over a small array only at -O3, and at -O2 the eight registers of a group
+// then live in memory and every round goes through loads and stores (a third
+// of the speed). So the round count is a template parameter (each entry
+// switches once on the context's Nr), and the rounds and the registers of a
+// group are expanded by pack expansions over index sequences: the code that
+// runs is written out here, the same at -O2 and -O3, with GCC and MinGW.
+// Every helper is always_inline so that the registers of a group stay
+// registers across it (an out-of-line call would pass them through memory).
 #pragma once
 #ifndef QV_AES_TARGET
 #error "define QV_AES_TARGET before including aes_ni_modes.hpp"
@@ -26,10 +36,12 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "cipher/aes.hpp"
 #include "cipher/modes.hpp"
 #include "err/memory.hpp"
+#include "err/vector_wipe.hpp"
 
 #define QV_AES_INLINE [[gnu::target(QV_AES_TARGET), gnu::always_inline]] inline
 #define QV_AES_FN [[gnu::target(QV_AES_TARGET)]]
@@ -73,6 +85,10 @@ struct Xmm {
     QV_AES_INLINE static V declast(V a, V k) { return _mm_aesdeclast_si128(a, k); }
     // The register whose first block is `before`, followed by the blocks at p.
     QV_AES_INLINE static V with_before(__m128i before, const std::uint8_t*) { return before; }
+    // The byte offsets j * kBlocks, j * kBlocks + 1, ... of the register's
+    // blocks, in the last byte of each block (the low byte of a big-endian
+    // counter).
+    QV_AES_INLINE static V offsets(int j) { return _mm_set_epi8(static_cast<char>(j), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }
     // From a counter c in every block (little-endian lanes), the counters
     // c + n, c + n + 1, ... of the register's blocks; only the low halves
     // add, the caller makes sure that they do not carry.
@@ -85,11 +101,12 @@ struct Xmm {
 };
 
 // The round keys of one run, in the register type L (a key in both halves of
-// a Ymm register), with the running state of the mode.
-template <class L>
+// a Ymm register), with the running state of the mode. Nr is the number of
+// rounds (10, 12 or 14).
+template <class L, int Nr>
 struct Run {
-    typename L::V k[15];
-    int nr;
+    static constexpr int kRounds = Nr;
+    typename L::V k[Nr + 1];
     __m128i chain;             // CBC and CFB: the register (the last ciphertext block)
     std::uint64_t lo, hi;      // CTR: the counter, low and high 64 bits
     __m128i c32;               // GCM: the counter block, its last word little-endian
@@ -101,58 +118,95 @@ struct Run {
     }
 };
 
-template <class L>
-QV_AES_INLINE void load_keys(Run<L>& st, const AesContext& ctx) {
-    st.nr = ctx.rounds;
-    for (int r = 0; r <= st.nr; ++r)
+template <class L, int Nr>
+QV_AES_INLINE void load_keys(Run<L, Nr>& st, const AesContext& ctx) {
+    for (int r = 0; r <= Nr; ++r)
         st.k[r] = L::broadcast(swap_words(load128(reinterpret_cast<const std::uint8_t*>(ctx.round_keys + 4 * r))));
+}
+
+// ---- The rounds, written out. ----
+
+enum class Step { whiten, enc, enclast, dec, declast };
+
+template <Step S, class M>
+QV_AES_INLINE typename M::V step(typename M::V a, typename M::V k) {
+    if constexpr (S == Step::whiten) return M::xor_(a, k);
+    else if constexpr (S == Step::enc) return M::enc(a, k);
+    else if constexpr (S == Step::enclast) return M::enclast(a, k);
+    else if constexpr (S == Step::dec) return M::dec(a, k);
+    else return M::declast(a, k);
+}
+
+// One round key applied to every register of a group.
+template <Step S, class M, std::size_t N, std::size_t... J>
+QV_AES_INLINE void step_all(typename M::V (&x)[N], typename M::V k, std::index_sequence<J...>) {
+    ((x[J] = step<S, M>(x[J], k)), ...);
+}
+
+// Rounds 1 .. Nr - 1 (the middle rounds) over a group, round by round.
+template <Step S, class M, std::size_t N, class R, int... I>
+QV_AES_INLINE void middle_rounds(typename M::V (&x)[N], const R& st, std::integer_sequence<int, I...>) {
+    (step_all<S, M>(x, st.template key<M>(I + 1), std::make_index_sequence<N>{}), ...);
+}
+
+// Every round but the last: the modes that XOR something into the result
+// fold it into the last round key instead (AESENCLAST and AESDECLAST end with
+// the XOR of their key), off the chain of the rounds.
+template <Step Middle, class M, std::size_t N, class R>
+QV_AES_INLINE void all_but_last(typename M::V (&x)[N], const R& st) {
+    step_all<Step::whiten, M>(x, st.template key<M>(0), std::make_index_sequence<N>{});
+    middle_rounds<Middle, M>(x, st, std::make_integer_sequence<int, R::kRounds - 1>{});
+}
+
+template <Step Middle, Step Last, class M, std::size_t N, class R>
+QV_AES_INLINE void cipher_regs(typename M::V (&x)[N], const R& st) {
+    all_but_last<Middle, M>(x, st);
+    step_all<Last, M>(x, st.template key<M>(R::kRounds), std::make_index_sequence<N>{});
 }
 
 template <class M, std::size_t N, class R>
 QV_AES_INLINE void encrypt_regs(typename M::V (&x)[N], const R& st) {
-    const typename M::V k0 = st.template key<M>(0);
-    for (std::size_t j = 0; j < N; ++j) x[j] = M::xor_(x[j], k0);
-    for (int r = 1; r < st.nr; ++r) {
-        const typename M::V k = st.template key<M>(r);
-        for (std::size_t j = 0; j < N; ++j) x[j] = M::enc(x[j], k);
-    }
-    const typename M::V kl = st.template key<M>(st.nr);
-    for (std::size_t j = 0; j < N; ++j) x[j] = M::enclast(x[j], kl);
+    cipher_regs<Step::enc, Step::enclast, M>(x, st);
 }
 
 template <class M, std::size_t N, class R>
 QV_AES_INLINE void decrypt_regs(typename M::V (&x)[N], const R& st) {
-    const typename M::V k0 = st.template key<M>(0);
-    for (std::size_t j = 0; j < N; ++j) x[j] = M::xor_(x[j], k0);
-    for (int r = 1; r < st.nr; ++r) {
-        const typename M::V k = st.template key<M>(r);
-        for (std::size_t j = 0; j < N; ++j) x[j] = M::dec(x[j], k);
-    }
-    const typename M::V kl = st.template key<M>(st.nr);
-    for (std::size_t j = 0; j < N; ++j) x[j] = M::declast(x[j], kl);
+    cipher_regs<Step::dec, Step::declast, M>(x, st);
+}
+
+// The middle rounds of one block, for the serial modes.
+template <class R, int... I>
+QV_AES_INLINE __m128i middle_enc(__m128i y, const R& st, std::integer_sequence<int, I...>) {
+    ((y = _mm_aesenc_si128(y, st.template key<Xmm>(I + 1))), ...);
+    return y;
+}
+
+template <class R>
+QV_AES_INLINE __m128i middle_enc(__m128i y, const R& st) {
+    return middle_enc(y, st, std::make_integer_sequence<int, R::kRounds - 1>{});
 }
 
 // ---- One group of N registers of the parallel modes. ----
+// Each group reads its registers, runs the rounds and writes them, every
+// register by its own index; run() takes the index sequence of the group.
 
 template <class M, std::size_t N>
 struct EcbEncrypt {
-    template <class R>
-    QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in) {
-        typename M::V x[N];
-        for (std::size_t j = 0; j < N; ++j) x[j] = M::load(in + j * M::kBytes);
+    template <class R, std::size_t... J>
+    QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in, std::index_sequence<J...>) {
+        typename M::V x[N] = {M::load(in + J * M::kBytes)...};
         encrypt_regs<M>(x, st);
-        for (std::size_t j = 0; j < N; ++j) M::store(out + j * M::kBytes, x[j]);
+        (M::store(out + J * M::kBytes, x[J]), ...);
     }
 };
 
 template <class M, std::size_t N>
 struct EcbDecrypt {
-    template <class R>
-    QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in) {
-        typename M::V x[N];
-        for (std::size_t j = 0; j < N; ++j) x[j] = M::load(in + j * M::kBytes);
+    template <class R, std::size_t... J>
+    QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in, std::index_sequence<J...>) {
+        typename M::V x[N] = {M::load(in + J * M::kBytes)...};
         decrypt_regs<M>(x, st);
-        for (std::size_t j = 0; j < N; ++j) M::store(out + j * M::kBytes, x[j]);
+        (M::store(out + J * M::kBytes, x[J]), ...);
     }
 };
 
@@ -162,13 +216,18 @@ struct EcbDecrypt {
 template <class M, std::size_t N>
 struct CbcDecrypt {
     template <class R>
-    QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in) {
-        typename M::V x[N];
-        for (std::size_t j = 0; j < N; ++j) x[j] = M::load(in + j * M::kBytes);
+    QV_AES_INLINE static void put(R& st, std::uint8_t* out, const std::uint8_t* in, const typename M::V (&x)[N],
+                                  typename M::V kl, std::size_t j) {
+        const typename M::V before = j == 0 ? M::with_before(st.chain, in) : M::load(in + j * M::kBytes - 16);
+        M::store(out + j * M::kBytes, M::declast(x[j], M::xor_(kl, before)));
+    }
+    template <class R, std::size_t... J>
+    QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in, std::index_sequence<J...>) {
+        typename M::V x[N] = {M::load(in + J * M::kBytes)...};
         const __m128i next = load128(in + (N * M::kBlocks - 1) * 16);
-        decrypt_regs<M>(x, st);
-        for (std::size_t j = N; j-- > 1;) M::store(out + j * M::kBytes, M::xor_(x[j], M::load(in + j * M::kBytes - 16)));
-        M::store(out, M::xor_(x[0], M::with_before(st.chain, in)));
+        all_but_last<Step::dec, M>(x, st);
+        const typename M::V kl = st.template key<M>(R::kRounds);
+        (put(st, out, in, x, kl, N - 1 - J), ...);
         st.chain = next;
     }
 };
@@ -177,31 +236,51 @@ struct CbcDecrypt {
 // before anything is written.
 template <class M, std::size_t N>
 struct CfbDecrypt {
-    template <class R>
-    QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in) {
-        typename M::V x[N];
-        x[0] = M::with_before(st.chain, in);
-        for (std::size_t j = 1; j < N; ++j) x[j] = M::load(in + j * M::kBytes - 16);
+    template <class R, std::size_t... J>
+    QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in, std::index_sequence<J...>) {
+        typename M::V x[N] = {(J == 0 ? M::with_before(st.chain, in) : M::load(in + J * M::kBytes - 16))...};
         const __m128i next = load128(in + (N * M::kBlocks - 1) * 16);
-        encrypt_regs<M>(x, st);
-        for (std::size_t j = 0; j < N; ++j) M::store(out + j * M::kBytes, M::xor_(x[j], M::load(in + j * M::kBytes)));
+        all_but_last<Step::enc, M>(x, st);
+        const typename M::V kl = st.template key<M>(R::kRounds);
+        ((x[J] = M::enclast(x[J], M::xor_(kl, M::load(in + J * M::kBytes)))), ...);
+        (M::store(out + J * M::kBytes, x[J]), ...);
         st.chain = next;
     }
 };
 
-// The caller makes sure that the low half of the counter does not carry
-// within the group.
+// CTR with the whole block as one big-endian counter. The caller makes sure
+// that the low half of the counter does not carry within the group.
 template <class M, std::size_t N>
 struct Ctr {
-    template <class R>
-    QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in) {
+    template <class R, std::size_t... J>
+    QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in, std::index_sequence<J...>) {
         const __m128i c = _mm_set_epi64x(static_cast<long long>(st.hi), static_cast<long long>(st.lo));
         const typename M::V base = M::broadcast(c);
-        typename M::V x[N];
-        for (std::size_t j = 0; j < N; ++j)
-            x[j] = M::swap(M::counters(base, static_cast<long long>(j * M::kBlocks)));
+        typename M::V x[N] = {M::swap(M::counters(base, static_cast<long long>(J * M::kBlocks)))...};
         encrypt_regs<M>(x, st);
-        for (std::size_t j = 0; j < N; ++j) M::store(out + j * M::kBytes, M::xor_(x[j], M::load(in + j * M::kBytes)));
+        (M::store(out + J * M::kBytes, M::xor_(x[J], M::load(in + J * M::kBytes))), ...);
+        st.lo += N * M::kBlocks;
+    }
+};
+
+// CTR where the counter's low byte is a multiple of the group's block count,
+// so that counter + j (j below that count) is counter xor j: the counters of
+// a group are the first one, whitened once, xor constant offsets in the last
+// byte. One vector operation per register instead of an addition, a byte
+// swap and the whitening.
+template <class M, std::size_t N>
+struct CtrAligned {
+    template <class R, std::size_t... J>
+    QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in, std::index_sequence<J...>) {
+        const __m128i c = swap_block(_mm_set_epi64x(static_cast<long long>(st.hi), static_cast<long long>(st.lo)));
+        const typename M::V w = M::xor_(M::broadcast(c), st.template key<M>(0));
+        typename M::V x[N] = {M::xor_(w, M::offsets(static_cast<int>(J * M::kBlocks)))...};
+        middle_rounds<Step::enc, M>(x, st, std::make_integer_sequence<int, R::kRounds - 1>{});
+        // The input joins the last round key (AESENCLAST ends with the XOR
+        // of its key), off the chain of the rounds.
+        const typename M::V kl = st.template key<M>(R::kRounds);
+        ((x[J] = M::enclast(x[J], M::xor_(kl, M::load(in + J * M::kBytes)))), ...);
+        (M::store(out + J * M::kBytes, x[J]), ...);
         st.lo += N * M::kBlocks;
     }
 };
@@ -210,42 +289,74 @@ struct Ctr {
 // needs care.
 template <class M, std::size_t N>
 struct Ctr32 {
-    template <class R>
-    QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in) {
+    template <class R, std::size_t... J>
+    QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in, std::index_sequence<J...>) {
         const typename M::V base = M::broadcast(st.c32);
-        typename M::V x[N];
-        for (std::size_t j = 0; j < N; ++j) x[j] = M::swap32(M::counters32(base, static_cast<int>(j * M::kBlocks)));
-        encrypt_regs<M>(x, st);
-        for (std::size_t j = 0; j < N; ++j) M::store(out + j * M::kBytes, M::xor_(x[j], M::load(in + j * M::kBytes)));
+        typename M::V x[N] = {M::swap32(M::counters32(base, static_cast<int>(J * M::kBlocks)))...};
+        all_but_last<Step::enc, M>(x, st);
+        const typename M::V kl = st.template key<M>(R::kRounds);
+        ((x[J] = M::enclast(x[J], M::xor_(kl, M::load(in + J * M::kBytes)))), ...);
+        (M::store(out + J * M::kBytes, x[J]), ...);
         st.c32 = _mm_add_epi32(st.c32, _mm_set_epi32(static_cast<int>(N * M::kBlocks), 0, 0, 0));
     }
 };
 
+template <template <class, std::size_t> class Group, class M, std::size_t N, class R>
+QV_AES_INLINE void run_group(R& st, std::uint8_t* out, const std::uint8_t* in) {
+    Group<M, N>::run(st, out, in, std::make_index_sequence<N>{});
+}
+
 // Groups of eight registers, then single registers, then single blocks.
-template <template <class, std::size_t> class Group, class L>
-QV_AES_INLINE void drive(Run<L>& st, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+template <template <class, std::size_t> class Group, class L, int Nr>
+QV_AES_INLINE void drive(Run<L, Nr>& st, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
     constexpr std::size_t G = 8 * L::kBlocks;
-    for (; n >= G; n -= G, in += 16 * G, out += 16 * G) Group<L, 8>::run(st, out, in);
+    for (; n >= G; n -= G, in += 16 * G, out += 16 * G) run_group<Group, L, 8>(st, out, in);
     if constexpr (L::kBlocks > 1)
-        for (; n >= L::kBlocks; n -= L::kBlocks, in += L::kBytes, out += L::kBytes) Group<L, 1>::run(st, out, in);
-    for (; n > 0; --n, in += 16, out += 16) Group<Xmm, 1>::run(st, out, in);
+        for (; n >= L::kBlocks; n -= L::kBlocks, in += L::kBytes, out += L::kBytes) run_group<Group, L, 1>(st, out, in);
+    for (; n > 0; --n, in += 16, out += 16) run_group<Group, Xmm, 1>(st, out, in);
+}
+
+// The first `count` blocks (fewer than a group) of a group of the general
+// form, over a copy; the counter moves on by count.
+template <class L, int Nr>
+QV_AES_INLINE void ctr_part(Run<L, Nr>& st, std::uint8_t* out, const std::uint8_t* in, std::size_t count) {
+    constexpr std::size_t G = 8 * L::kBlocks;
+    alignas(32) std::uint8_t part[16 * G];
+    std::memcpy(part, in, 16 * count);
+    run_group<Ctr, L, 8>(st, part, part);
+    std::memcpy(out, part, 16 * count);
+    wipe_bytes(part, sizeof part);
+    st.lo -= G - count;
 }
 
 // As drive, but a group runs whole only where the low half of the counter
-// cannot carry in it; near a carry the blocks go one at a time.
-template <class L>
-QV_AES_INLINE void drive_ctr(Run<L>& st, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+// cannot carry in it; near a carry the blocks go one at a time. Groups start
+// at counters that are multiples of the group size, where they take the
+// aligned form: a counter that starts elsewhere (most IVs) first runs one
+// group of the general form over a copy of the few blocks up to the next
+// multiple.
+template <class L, int Nr>
+QV_AES_INLINE void drive_ctr(Run<L, Nr>& st, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
     constexpr std::size_t G = 8 * L::kBlocks;
     constexpr std::uint64_t kMax = ~std::uint64_t{0};
     while (n > 0) {
         if (n >= G && st.lo <= kMax - G) {
-            Ctr<L, 8>::run(st, out, in);
+            if (const std::size_t lead = (G - st.lo % G) % G; lead != 0) {
+                ctr_part(st, out, in, lead);
+                n -= lead, in += 16 * lead, out += 16 * lead;
+                continue;
+            }
+            run_group<CtrAligned, L, 8>(st, out, in);
             n -= G, in += 16 * G, out += 16 * G;
+        } else if (L::kBlocks == 1 && n >= 4 && st.lo <= kMax - 4) {
+            // Four blocks in flight for a short message (a 64-byte one-shot).
+            run_group<Ctr, L, 4>(st, out, in);
+            n -= 4, in += 64, out += 64;
         } else if (L::kBlocks > 1 && n >= L::kBlocks && st.lo <= kMax - L::kBlocks) {
-            Ctr<L, 1>::run(st, out, in);
+            run_group<Ctr, L, 1>(st, out, in);
             n -= L::kBlocks, in += L::kBytes, out += L::kBytes;
         } else {
-            Ctr<Xmm, 1>::run(st, out, in);  // adds 1 to the low half, which may wrap
+            run_group<Ctr, Xmm, 1>(st, out, in);  // adds 1 to the low half, which may wrap
             if (st.lo == 0) ++st.hi;
             n -= 1, in += 16, out += 16;
         }
@@ -258,10 +369,10 @@ QV_AES_INLINE void drive_ctr(Run<L>& st, std::uint8_t* out, const std::uint8_t* 
 // into the last round key.
 template <class R>
 QV_AES_INLINE void cbc_encrypt(R& st, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
-    const __m128i k0 = st.template key<Xmm>(0), kl = st.template key<Xmm>(st.nr);
+    const __m128i k0 = st.template key<Xmm>(0), kl = st.template key<Xmm>(R::kRounds);
     __m128i y = _mm_xor_si128(_mm_xor_si128(load128(in), st.chain), k0);
     for (std::size_t i = 0; i < n; ++i, in += 16, out += 16) {
-        for (int r = 1; r < st.nr; ++r) y = _mm_aesenc_si128(y, st.template key<Xmm>(r));
+        y = middle_enc(y, st);
         if (i + 1 < n) {
             const __m128i fold = _mm_xor_si128(load128(in + 16), k0);  // read before this block is written
             y = _mm_aesenclast_si128(y, _mm_xor_si128(kl, fold));
@@ -277,10 +388,10 @@ QV_AES_INLINE void cbc_encrypt(R& st, std::uint8_t* out, const std::uint8_t* in,
 // C = E(R) xor P, and R = C.
 template <class R>
 QV_AES_INLINE void cfb_encrypt(R& st, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
-    const __m128i k0 = st.template key<Xmm>(0), kl = _mm_xor_si128(st.template key<Xmm>(st.nr), k0);
+    const __m128i k0 = st.template key<Xmm>(0), kl = _mm_xor_si128(st.template key<Xmm>(R::kRounds), k0);
     __m128i y = _mm_xor_si128(st.chain, k0);
     for (std::size_t i = 0; i < n; ++i, in += 16, out += 16) {
-        for (int r = 1; r < st.nr; ++r) y = _mm_aesenc_si128(y, st.template key<Xmm>(r));
+        y = middle_enc(y, st);
         y = _mm_aesenclast_si128(y, _mm_xor_si128(kl, load128(in)));  // C xor the first round key
         store128(out, _mm_xor_si128(y, k0));
     }
@@ -290,10 +401,10 @@ QV_AES_INLINE void cfb_encrypt(R& st, std::uint8_t* out, const std::uint8_t* in,
 // R = E(R), and the output is the input xor R.
 template <class R>
 QV_AES_INLINE void ofb(R& st, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
-    const __m128i k0 = st.template key<Xmm>(0), kl = _mm_xor_si128(st.template key<Xmm>(st.nr), k0);
+    const __m128i k0 = st.template key<Xmm>(0), kl = _mm_xor_si128(st.template key<Xmm>(R::kRounds), k0);
     __m128i y = _mm_xor_si128(st.chain, k0);
     for (std::size_t i = 0; i < n; ++i, in += 16, out += 16) {
-        for (int r = 1; r < st.nr; ++r) y = _mm_aesenc_si128(y, st.template key<Xmm>(r));
+        y = middle_enc(y, st);
         y = _mm_aesenclast_si128(y, kl);  // R xor the first round key
         store128(out, _mm_xor_si128(load128(in), _mm_xor_si128(y, k0)));
     }
@@ -305,34 +416,63 @@ QV_AES_INLINE void ofb(R& st, std::uint8_t* out, const std::uint8_t* in, std::si
 // block and the first round key are folded into the last round key.
 template <class R>
 QV_AES_INLINE __m128i cbc_mac_run(const R& st, __m128i mac, const std::uint8_t* in, std::size_t n) {
-    const __m128i k0 = st.template key<Xmm>(0), kl = st.template key<Xmm>(st.nr);
+    const __m128i k0 = st.template key<Xmm>(0), kl = st.template key<Xmm>(R::kRounds);
     const __m128i fold_key = _mm_xor_si128(kl, k0);
     __m128i y = _mm_xor_si128(_mm_xor_si128(load128(in), mac), k0);
     for (; n > 1; --n) {
         in += 16;
         const __m128i fold = _mm_xor_si128(fold_key, load128(in));
-        for (int r = 1; r < st.nr; ++r) y = _mm_aesenc_si128(y, st.template key<Xmm>(r));
+        y = middle_enc(y, st);
         y = _mm_aesenclast_si128(y, fold);  // E(R xor P) xor the next block xor the first round key
     }
-    for (int r = 1; r < st.nr; ++r) y = _mm_aesenc_si128(y, st.template key<Xmm>(r));
-    return _mm_aesenclast_si128(y, kl);
+    return _mm_aesenclast_si128(middle_enc(y, st), kl);
 }
 
-// ---- The engine's entries. ----
+// ---- The engine's entries, one instance per round count. ----
 
-template <class L>
-QV_AES_INLINE void ecb_blocks(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n,
-                              bool encrypt) {
-    Run<L> st;
+// Every vector register the engine used, zeroed (err/vector_wipe.hpp); the
+// engine files built with AVX define QV_AES_AVX.
+QV_AES_INLINE void wipe_registers() {
+#if defined(QV_AES_AVX)
+    wipe_vector_registers_avx();
+#else
+    wipe_vector_registers_sse();
+#endif
+}
+
+// Zero stores over the n 16-byte pieces at p, written out (a memset of a
+// few hundred bytes becomes REP STOS or a call, each slower to start than
+// the stores themselves).
+template <std::size_t... I>
+QV_AES_INLINE void store_zeros(std::uint8_t* p, std::index_sequence<I...>) {
+    const __m128i zero = _mm_setzero_si128();
+    (store128(p + 16 * I, zero), ...);
+}
+
+// The end of every entry: the run's copy of the round keys on the stack is
+// cleared (the empty statement that may read it keeps the compiler from
+// dropping the stores), then the registers.
+template <class R>
+QV_AES_INLINE void finish(R& st) {
+    static_assert(sizeof st % 16 == 0);
+    store_zeros(reinterpret_cast<std::uint8_t*>(&st), std::make_index_sequence<sizeof st / 16>{});
+    asm volatile("" : : "r"(&st) : "memory");
+    wipe_registers();
+}
+
+template <class L, int Nr>
+QV_AES_INLINE void ecb_blocks_n(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n,
+                                bool encrypt) {
+    Run<L, Nr> st;
     load_keys(st, ctx);
     if (encrypt) drive<EcbEncrypt>(st, out, in, n);
     else drive<EcbDecrypt>(st, out, in, n);
-    wipe_bytes(&st, sizeof st);
+    finish(st);
 }
 
-template <class L>
-QV_AES_INLINE void mode_blocks(AesContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
-    Run<L> st;
+template <class L, int Nr>
+QV_AES_INLINE void mode_blocks_n(AesContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+    Run<L, Nr> st;
     load_keys(st, ctx);
     st.chain = load128(ctx.chain);
     switch (ctx.mode) {
@@ -363,16 +503,68 @@ QV_AES_INLINE void mode_blocks(AesContext& ctx, std::uint8_t* out, const std::ui
             break;
         }
     }
-    wipe_bytes(&st, sizeof st);
+    finish(st);
+}
+
+template <class L, int Nr>
+QV_AES_INLINE void cbc_mac_n(const AesContext& ctx, std::uint8_t* mac, const std::uint8_t* in, std::size_t n) {
+    Run<L, Nr> st;
+    load_keys(st, ctx);
+    store128(mac, cbc_mac_run(st, load128(mac), in, n));
+    finish(st);
+}
+
+template <class L, int Nr>
+QV_AES_INLINE void ctr32_start_n(const AesContext& ctx, const std::uint8_t* j0, std::uint8_t* e_j0) {
+    Run<L, Nr> st;
+    load_keys(st, ctx);
+    __m128i x[1] = {load128(j0)};
+    encrypt_regs<Xmm>(x, st);
+    store128(e_j0, x[0]);
+    finish(st);
+}
+
+template <class L, int Nr>
+QV_AES_INLINE void ctr32_xor_n(const AesContext& ctx, const std::uint8_t* j0, std::uint32_t first,
+                               const std::uint8_t* in, std::uint8_t* out, std::size_t length) {
+    Run<L, Nr> st;
+    load_keys(st, ctx);
+    st.c32 = _mm_insert_epi32(swap_last_word(load128(j0)), static_cast<int>(first), 3);
+    drive<Ctr32>(st, out, in, length / 16);
+    if (const std::size_t rest = length % 16; rest != 0) {
+        alignas(16) std::uint8_t block[16] = {};
+        const std::size_t whole = length - rest;
+        std::memcpy(block, in + whole, rest);
+        run_group<Ctr32, Xmm, 1>(st, block, block);
+        std::memcpy(out + whole, block, rest);
+        wipe_bytes(block, sizeof block);
+    }
+    finish(st);
+}
+
+// The entries switch once on the round count; everything below is one
+// straight instance per count.
+template <class L>
+QV_AES_INLINE void ecb_blocks(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n,
+                              bool encrypt) {
+    if (ctx.rounds == 14) ecb_blocks_n<L, 14>(ctx, in, out, n, encrypt);
+    else if (ctx.rounds == 12) ecb_blocks_n<L, 12>(ctx, in, out, n, encrypt);
+    else ecb_blocks_n<L, 10>(ctx, in, out, n, encrypt);
+}
+
+template <class L>
+QV_AES_INLINE void mode_blocks(AesContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+    if (ctx.rounds == 14) mode_blocks_n<L, 14>(ctx, out, in, n);
+    else if (ctx.rounds == 12) mode_blocks_n<L, 12>(ctx, out, in, n);
+    else mode_blocks_n<L, 10>(ctx, out, in, n);
 }
 
 template <class L>
 QV_AES_INLINE void cbc_mac(const AesContext& ctx, std::uint8_t* mac, const std::uint8_t* in, std::size_t n) {
     if (n == 0) return;
-    Run<L> st;
-    load_keys(st, ctx);
-    store128(mac, cbc_mac_run(st, load128(mac), in, n));
-    wipe_bytes(&st, sizeof st);
+    if (ctx.rounds == 14) cbc_mac_n<L, 14>(ctx, mac, in, n);
+    else if (ctx.rounds == 12) cbc_mac_n<L, 12>(ctx, mac, in, n);
+    else cbc_mac_n<L, 10>(ctx, mac, in, n);
 }
 
 // E(j0) for GCM. The engine keeps nothing per message beyond j0 itself,
@@ -380,13 +572,10 @@ QV_AES_INLINE void cbc_mac(const AesContext& ctx, std::uint8_t* mac, const std::
 template <class L>
 QV_AES_INLINE void ctr32_start(const AesContext& ctx, const std::uint8_t* j0, std::uint8_t* e_j0,
                                std::uint32_t* cache) {
-    Run<L> st{};
-    load_keys(st, ctx);
-    __m128i x[1] = {load128(j0)};
-    encrypt_regs<Xmm>(x, st);
-    store128(e_j0, x[0]);
+    if (ctx.rounds == 14) ctr32_start_n<L, 14>(ctx, j0, e_j0);
+    else if (ctx.rounds == 12) ctr32_start_n<L, 12>(ctx, j0, e_j0);
+    else ctr32_start_n<L, 10>(ctx, j0, e_j0);
     std::memset(cache, 0, 16);
-    wipe_bytes(&st, sizeof st);
 }
 
 // The keystream of the counters first, first + 1, ... (the last word of j0
@@ -395,19 +584,9 @@ QV_AES_INLINE void ctr32_start(const AesContext& ctx, const std::uint8_t* j0, st
 template <class L>
 QV_AES_INLINE void ctr32_xor(const AesContext& ctx, const std::uint8_t* j0, std::uint32_t first,
                              const std::uint8_t* in, std::uint8_t* out, std::size_t length) {
-    Run<L> st;
-    load_keys(st, ctx);
-    st.c32 = _mm_insert_epi32(swap_last_word(load128(j0)), static_cast<int>(first), 3);
-    drive<Ctr32>(st, out, in, length / 16);
-    if (const std::size_t rest = length % 16; rest != 0) {
-        alignas(16) std::uint8_t block[16] = {};
-        const std::size_t whole = length - rest;
-        std::memcpy(block, in + whole, rest);
-        Ctr32<Xmm, 1>::run(st, block, block);
-        std::memcpy(out + whole, block, rest);
-        wipe_bytes(block, sizeof block);
-    }
-    wipe_bytes(&st, sizeof st);
+    if (ctx.rounds == 14) ctr32_xor_n<L, 14>(ctx, j0, first, in, out, length);
+    else if (ctx.rounds == 12) ctr32_xor_n<L, 12>(ctx, j0, first, in, out, length);
+    else ctr32_xor_n<L, 10>(ctx, j0, first, in, out, length);
 }
 
 }  // namespace

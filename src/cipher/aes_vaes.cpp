@@ -6,6 +6,7 @@
 
 #if defined(__x86_64__)
 #define QV_AES_TARGET "aes,avx2,vaes"
+#define QV_AES_AVX 1
 #include "cipher/aes_ni_modes.hpp"
 
 namespace quelvor {
@@ -32,6 +33,10 @@ struct Ymm {
     QV_AES_INLINE static V declast(V a, V k) { return _mm256_aesdeclast_epi128(a, k); }
     QV_AES_INLINE static V with_before(__m128i before, const std::uint8_t* p) {
         return _mm256_inserti128_si256(_mm256_castsi128_si256(before), load128(p), 1);
+    }
+    QV_AES_INLINE static V offsets(int j) {
+        return _mm256_set_epi8(static_cast<char>(j + 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                               static_cast<char>(j), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     }
     QV_AES_INLINE static V counters(V c, long long n) { return _mm256_add_epi64(c, _mm256_set_epi64x(0, n + 1, 0, n)); }
     QV_AES_INLINE static V counters32(V c, int n) { return _mm256_add_epi32(c, _mm256_set_epi32(n + 1, 0, 0, 0, n, 0, 0, 0)); }
@@ -76,8 +81,11 @@ QV_AES_FN void aes_vaes_ctr32_xor(const AesContext& ctx, const std::uint8_t* j0,
     else ctr32_xor<Ymm>(ctx, j0, first, in, out, length);
 }
 
+// Short runs (a one-shot message) on one block per register: the wider key
+// set-up would cost more than the second block per register saves.
 QV_AES_FN void aes_vaes_whole_blocks(AesContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
-    mode_blocks<Ymm>(ctx, out, in, n);
+    if (n < kWideFrom) mode_blocks<Xmm>(ctx, out, in, n);
+    else mode_blocks<Ymm>(ctx, out, in, n);
 }
 
 }  // namespace quelvor

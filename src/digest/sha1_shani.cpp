@@ -2,6 +2,7 @@
 // in, same out, as sha1_compress_portable in sha1.cpp; chosen there at run time.
 #include "digest/sha1.hpp"
 
+#include "err/vector_wipe.hpp"
 #include "platform/cpu.hpp"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -176,6 +177,7 @@ void sha1_compress_shani(std::uint32_t state[5], const std::uint8_t* blocks, std
 
     _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_shuffle_epi32(abcd, 0x1b));
     state[4] = static_cast<std::uint32_t>(_mm_extract_epi32(e0, 3));
+    wipe_vector_registers_sse();  // HMAC's keyed states and the message went through them
 }
 
 }  // namespace quelvor

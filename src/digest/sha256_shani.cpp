@@ -3,6 +3,7 @@
 // time (for SHA-224 as well).
 #include "digest/sha256.hpp"
 
+#include "err/vector_wipe.hpp"
 #include "platform/cpu.hpp"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -18,8 +19,9 @@ bool sha256_impl_shani_usable() {
 namespace {
 
 // Four rounds: sha256rnds2 does two, taking W[t] + K[t] for them from the low
-// two lanes of its third operand.
-[[gnu::target("sha,sse4.1")]] inline void four_rounds(__m128i& abef, __m128i& cdgh, __m128i w, int group) {
+// two lanes of its third operand. Always inlined, so that the state stays in
+// its two registers at any optimisation level.
+[[gnu::target("sha,sse4.1"), gnu::always_inline]] inline void four_rounds(__m128i& abef, __m128i& cdgh, __m128i w, int group) {
     __m128i wk = _mm_add_epi32(
         w, _mm_load_si128(reinterpret_cast<const __m128i*>(kSha256RoundConstants + 4 * group)));
     cdgh = _mm_sha256rnds2_epu32(cdgh, abef, wk);
@@ -30,7 +32,7 @@ namespace {
 // W[t..t+3] from the four previous groups: sha256msg1 adds sigma0 of W[t-15..]
 // to W[t-16..], the alignr supplies W[t-7..t-4], sha256msg2 adds sigma1 of
 // W[t-2], W[t-1] (including the two words it computes itself).
-[[gnu::target("sha,sse4.1")]] inline __m128i next_words(__m128i w16, __m128i w12, __m128i w8, __m128i w4) {
+[[gnu::target("sha,sse4.1"), gnu::always_inline]] inline __m128i next_words(__m128i w16, __m128i w12, __m128i w8, __m128i w4) {
     const __m128i partial = _mm_add_epi32(_mm_sha256msg1_epu32(w16, w12), _mm_alignr_epi8(w4, w8, 4));
     return _mm_sha256msg2_epu32(partial, w4);
 }
@@ -85,6 +87,7 @@ void sha256_compress_shani(std::uint32_t state[8], const std::uint8_t* blocks, s
     const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xb1);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_blend_epi16(feba, dchg, 0xf0));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 4), _mm_alignr_epi8(dchg, feba, 8));
+    wipe_vector_registers_sse();  // HMAC's keyed states and the message went through them
 }
 
 }  // namespace quelvor

@@ -16,6 +16,7 @@
 #include "digest/sha512.hpp"
 
 #include "err/memory.hpp"
+#include "err/vector_wipe.hpp"
 #include "platform/cpu.hpp"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -218,6 +219,7 @@ void sha512_compress_avx2(std::uint64_t state[8], const std::uint8_t* blocks, st
         n -= 2;
     }
     wipe_bytes(wk, sizeof wk);  // the schedule holds the message
+    wipe_vector_registers_avx();  // and so do the registers, with HMAC's keyed states
 }
 
 #undef QV_TARGET

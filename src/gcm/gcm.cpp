@@ -4,6 +4,8 @@
 #include "gcm/gcm.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "cipher/block_words.hpp"
@@ -27,7 +29,7 @@ void ghash_bytes(const GcmContext& ctx, std::uint8_t* z, const std::uint8_t* dat
         std::uint8_t block[16] = {};
         std::memcpy(block, data + (n - rest), rest);
         g.absorb(ctx.ghash_table, z, block, 1);
-        wipe_bytes(block, sizeof block);
+        gcm_wipe_small(block);
     }
 }
 
@@ -63,17 +65,40 @@ std::uint32_t first_counter(const std::uint8_t* j0) { return load_be32(j0 + 12) 
 
 }  // namespace
 
-std::int32_t gcm_init_key(GcmContext& ctx, const std::uint8_t* key, std::size_t key_length) {
+std::int32_t gcm_init_key_for(GcmContext& ctx, const std::uint8_t* key, std::size_t key_length, std::size_t longest) {
     if (const std::int32_t rc = aes_init(ctx.aes, static_cast<std::int32_t>(kModeEcb), key, key_length, nullptr, 1);
         rc != 0)
         return rc;
     ctx.key_bits = ctx.aes.key_bits;
     std::uint8_t h[16] = {};
     aes_impl().encrypt_blocks(ctx.aes, h, h, 1);
-    ghash_impl().init(ctx.ghash_table, h);
-    wipe_bytes(h, sizeof h);
-    wipe_object(ctx.counter_cache);
+    const GhashImpl& g = ghash_impl();
+    if (g.init == ghash_clmul_init) {
+        // Every absorb of such a message takes fewer blocks than a long run
+        // (the last partial block of a piece goes alone).
+        ctx.table_bytes = kGhashClmulTableBytes;
+        if (longest < 16 * kGhashClmulShortRun) ghash_clmul_init_short(ctx.ghash_table, h);
+        else g.init(ctx.ghash_table, h);
+    } else {
+        ctx.table_bytes = sizeof ctx.ghash_table;
+        g.init(ctx.ghash_table, h);
+    }
+    gcm_wipe_small(h);
+    gcm_wipe_small(ctx.counter_cache);
     return 0;
+}
+
+std::int32_t gcm_init_key(GcmContext& ctx, const std::uint8_t* key, std::size_t key_length) {
+    return gcm_init_key_for(ctx, key, key_length, SIZE_MAX);
+}
+
+void gcm_wipe_key(GcmContext& ctx) {
+    wipe_bytes(ctx.ghash_table, std::min(ctx.table_bytes, sizeof ctx.ghash_table));
+    gcm_wipe_small(ctx.aes);
+    gcm_wipe_small(ctx.counter_cache);
+    static_assert(offsetof(GcmContext, counter_cache) + sizeof ctx.counter_cache == offsetof(GcmContext, key_bits),
+                  "every field after the table is wiped");
+    ctx.key_bits = 0;
 }
 
 void gcm_encrypt(GcmContext& ctx, const std::uint8_t* iv, std::size_t iv_length, const std::uint8_t* in,
@@ -93,9 +118,9 @@ void gcm_encrypt(GcmContext& ctx, const std::uint8_t* iv, std::size_t iv_length,
     }
     ghash_lengths(ctx, z, aad_length, n);
     for (std::size_t i = 0; i < kGcmTag; ++i) tag[i] = static_cast<std::uint8_t>(e_j0[i] ^ z[i]);
-    wipe_bytes(j0, sizeof j0);
-    wipe_bytes(e_j0, sizeof e_j0);
-    wipe_bytes(z, sizeof z);
+    gcm_wipe_small(j0);
+    gcm_wipe_small(e_j0);
+    gcm_wipe_small(z);
 }
 
 int gcm_decrypt(GcmContext& ctx, const std::uint8_t* iv, std::size_t iv_length, const std::uint8_t* in,
@@ -109,9 +134,9 @@ int gcm_decrypt(GcmContext& ctx, const std::uint8_t* iv, std::size_t iv_length, 
     for (std::size_t i = 0; i < kGcmTag; ++i) z[i] ^= e_j0[i];  // the expected tag
     const bool match = ct_equal(z, tag, std::min(tag_length, kGcmTag));
     if (match && n > 0) aes_impl().ctr32_xor(ctx.aes, j0, ctx.counter_cache, first_counter(j0), in, out, n);
-    wipe_bytes(j0, sizeof j0);
-    wipe_bytes(e_j0, sizeof e_j0);
-    wipe_bytes(z, sizeof z);
+    gcm_wipe_small(j0);
+    gcm_wipe_small(e_j0);
+    gcm_wipe_small(z);
     return match ? 1 : 0;
 }
 

@@ -52,6 +52,13 @@ void ghash_ct_absorb(const GhashTable& table, std::uint8_t* z, const std::uint8_
 bool ghash_clmul_usable();
 bool ghash_vclmul_usable();
 void ghash_clmul_init(GhashTable& table, const std::uint8_t* h);
+// The bytes at the start of the table that ghash_clmul_init writes (the
+// powers of H); the rest of the table is never read or written by them.
+inline constexpr std::size_t kGhashClmulTableBytes = 256;
+// Only H and H^2, for a key that absorbs fewer than kGhashClmulShortRun blocks
+// per call (a short one-shot message): the higher powers serve longer runs.
+inline constexpr std::size_t kGhashClmulShortRun = 8;
+void ghash_clmul_init_short(GhashTable& table, const std::uint8_t* h);
 void ghash_clmul_absorb(const GhashTable& table, std::uint8_t* z, const std::uint8_t* blocks, std::size_t n);
 void ghash_vclmul_absorb(const GhashTable& table, std::uint8_t* z, const std::uint8_t* blocks, std::size_t n);
 

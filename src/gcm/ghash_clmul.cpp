@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "err/memory.hpp"
+#include "err/vector_wipe.hpp"
 #include "gcm/ghash.hpp"
 #include "platform/cpu.hpp"
 
@@ -44,6 +45,7 @@ bool ghash_vclmul_usable() {
 namespace {
 
 constexpr int kPowers = 16;
+static_assert(16 * kPowers == kGhashClmulTableBytes);
 
 QV_CLMUL_INLINE __m128i reverse_bytes(__m128i v) {
     return _mm_shuffle_epi8(v, _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
@@ -100,29 +102,55 @@ QV_CLMUL_INLINE __m128i times_inverse_x(__m128i v) {
 
 }  // namespace
 
+// Only the 256 bytes of the powers are written; the rest of the table is
+// never read by these engines, and a one-shot call saves clearing it. The
+// powers come as a tree (H^2; H^3, H^4 from H^2; H^5 .. H^8 from H^4;
+// H^9 .. H^16 from H^8), four products deep instead of fifteen one after the
+// other, since a short message pays for the whole set-up.
 [[gnu::target("pclmul,ssse3,sse4.1")]] void ghash_clmul_init(GhashTable& t, const std::uint8_t* h) {
-    std::memset(t, 0, sizeof t);
-    const __m128i h1 = times_inverse_x(load_block(h));
-    __m128i power = load_block(h);  // H^i in the reversed form
-    for (int i = 1; i <= kPowers; ++i) {
-        if (i > 1) power = multiply(power, h1);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(t[kPowers - i]), times_inverse_x(power));
+    __m128i power[kPowers + 1], scaled[kPowers + 1];  // H^i, and H^i times x^-1
+    power[1] = load_block(h);
+    scaled[1] = times_inverse_x(power[1]);
+    for (int top = 1; top < kPowers; top *= 2) {
+        for (int i = 1; i <= top; ++i) power[top + i] = multiply(power[top], scaled[i]);
+        for (int i = 1; i <= top; ++i) scaled[top + i] = times_inverse_x(power[top + i]);
     }
-    wipe_bytes(&power, sizeof power);
+    for (int i = 1; i <= kPowers; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(t[kPowers - i]), scaled[i]);
+    wipe_bytes(power, sizeof power);
+    wipe_bytes(scaled, sizeof scaled);
+    wipe_vector_registers_sse();
+}
+
+// H and H^2, what runs of fewer than eight blocks take.
+[[gnu::target("pclmul,ssse3,sse4.1")]] void ghash_clmul_init_short(GhashTable& t, const std::uint8_t* h) {
+    const __m128i power = load_block(h), scaled = times_inverse_x(power);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t[kPowers - 1]), scaled);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t[kPowers - 2]), times_inverse_x(multiply(power, scaled)));
+    wipe_vector_registers_sse();
 }
 
 [[gnu::target("pclmul,ssse3,sse4.1")]] void ghash_clmul_absorb(const GhashTable& t, std::uint8_t* z,
                                                               const std::uint8_t* blocks, std::size_t n) {
     __m128i y = load_block(z);
+    static_assert(kGhashClmulShortRun == 8);
     for (; n >= 8; n -= 8, blocks += 128) {
         Product p{_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
         multiply_add(p, _mm_xor_si128(y, load_block(blocks)), load_power(t, kPowers - 8));
         for (int i = 1; i < 8; ++i) multiply_add(p, load_block(blocks + 16 * i), load_power(t, kPowers - 8 + i));
         y = reduce(p);
     }
-    const __m128i h1 = load_power(t, kPowers - 1);
-    for (; n > 0; --n, blocks += 16) y = multiply(_mm_xor_si128(y, load_block(blocks)), h1);
+    // Then pairs, (Z + X1) H^2 + X2 H with one reduction: half the chain of
+    // products a short message waits for.
+    const __m128i h1 = load_power(t, kPowers - 1), h2 = load_power(t, kPowers - 2);
+    for (; n >= 2; n -= 2, blocks += 32) {
+        Product p{_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+        multiply_add(p, _mm_xor_si128(y, load_block(blocks)), h2);
+        multiply_add(p, load_block(blocks + 16), h1);
+        y = reduce(p);
+    }
+    if (n > 0) y = multiply(_mm_xor_si128(y, load_block(blocks)), h1);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(z), reverse_bytes(y));
+    wipe_vector_registers_sse();  // the powers of H
 }
 
 namespace {
@@ -166,6 +194,7 @@ QV_VCLMUL_INLINE void multiply_add2(WideProduct& p, __m256i a, __m256i b) {
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(z), reverse_bytes(y));
     if (n > 0) ghash_clmul_absorb(t, z, blocks, n);
+    wipe_vector_registers_avx();  // the upper halves too
 }
 
 }  // namespace quelvor
@@ -177,6 +206,7 @@ namespace quelvor {
 bool ghash_clmul_usable() { return false; }
 bool ghash_vclmul_usable() { return false; }
 void ghash_clmul_init(GhashTable& t, const std::uint8_t* h) { ghash_table_init(t, h); }
+void ghash_clmul_init_short(GhashTable& t, const std::uint8_t* h) { ghash_table_init(t, h); }
 void ghash_clmul_absorb(const GhashTable&, std::uint8_t*, const std::uint8_t*, std::size_t) {}
 void ghash_vclmul_absorb(const GhashTable&, std::uint8_t*, const std::uint8_t*, std::size_t) {}
 

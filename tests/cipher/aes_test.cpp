@@ -114,8 +114,9 @@ TEST_P(AesEngine, LongRunsEqualBlockByBlock) {
 // keys and data that vary: the same round keys, and the same output and
 // register for every mode, direction, key length and run length (the group
 // sizes of the engines and their tails), in place and out of place. The CTR
-// registers sit just below a carry out of the low 64 bits and at the wrap of
-// the whole register. GCM's counter mode likewise.
+// registers start off and on a multiple of the engines' group sizes, sit just
+// below a carry out of the low 64 bits (reached after whole groups, or inside
+// one) and at the wrap of the whole register. GCM's counter mode likewise.
 TEST_P(AesEngine, AgreesWithThePortableEngine) {
     const AesImpl& ref = aes_impls()[0];
     const AesImpl& impl = aes_impls()[GetParam()];
@@ -130,6 +131,8 @@ TEST_P(AesEngine, AgreesWithThePortableEngine) {
         Bytes(16, 0x3C),
         qvtest::from_hex("0102030405060708fffffffffffffff9"),
         qvtest::from_hex("fffffffffffffffffffffffffffffffd"),
+        qvtest::from_hex("00112233445566778899aabbccddee00"),
+        qvtest::from_hex("0102030405060708ffffffffffffff00"),
     };
     for (const int bits : {128, 192, 256}) {
         Bytes key(static_cast<std::size_t>(bits / 8));

@@ -58,6 +58,8 @@ TEST(ParseMode, FirstThreeLettersInEitherCase) {
         {"ECB", 0}, {"ecb", 0}, {"Cbc", 1}, {"CbC", 1}, {"CFB", 2}, {"CFB8", 2}, {"OFB", 3}, {"ofb", 3},
         {"CTR", 4}, {"ctr", 4}, {"CTRX", 4}, {"CBC mode", 1},
         {"EC", -1}, {"", -1}, {"CB1", -1}, {"XYZ", -1}, {" CBC", -1}, {"C@C", -1}, {"\xC3\x89" "CB", -1},
+        // Characters one bit away from the letters of a mode.
+        {"c`c", -1}, {"CB\x03", -1}, {"\xE5\xE3\xE2", -1}, {"C[C", -1}, {"c{c", -1}, {"OF", -1},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_mode(c.text), c.mode) << '"' << c.text << '"';
     EXPECT_EQ(parse_mode(nullptr), -1);

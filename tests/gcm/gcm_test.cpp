@@ -93,6 +93,49 @@ TEST(Gcm, VectorsThroughOneShotAndKeyHandleInPlaceAndApart) {
     });
 }
 
+// A one-shot call sets GHASH up for its own message only: one whose IV,
+// additional data and text are all short skips the powers of H that long runs
+// use. Around that bound (seven and eight blocks and the bytes beside them),
+// in each of the three and with partial blocks, the one-shot result is the
+// key handle's, which always has the long set-up, and decrypts back.
+TEST(Gcm, OneShotEqualsKeyHandleAroundTheShortMessageSetUp) {
+    const Bytes key(32, 0x47);
+    Bytes pool(300);
+    for (std::size_t i = 0; i < pool.size(); ++i) pool[i] = static_cast<std::uint8_t>(i * 29 + 5);
+    struct Case {
+        std::size_t iv, aad, text;
+    } cases[] = {
+        {12, 0, 64},   {12, 0, 111},  {12, 0, 112},  {12, 0, 113},  {12, 0, 127},  {12, 0, 128}, {12, 0, 129},
+        {12, 127, 1},  {12, 128, 16}, {12, 200, 0},  {127, 0, 16},  {128, 16, 16}, {12, 112, 112},
+        {1, 1, 1},     {12, 0, 0},    {60, 127, 127}, {12, 17, 300},
+    };
+    for_each_engine([&](const std::string& engines) {
+        const std::int32_t h = GCM_InitKey(key.data(), 32, 0);
+        ASSERT_NE(h, 0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << engines << ": IV " << c.iv << ", AAD " << c.aad << ", text " << c.text);
+            const std::uint8_t* iv = pool.data() + 3;
+            const std::uint8_t* aad = pool.data() + 7;
+            const auto n = static_cast<std::int32_t>(c.text);
+            Bytes want = room(c.text), got = room(c.text), want_tag(16), got_tag(16);
+            ASSERT_EQ(GCM_NextEncrypt(h, want.data(), n, want_tag.data(), 16, pool.data(), n, iv,
+                                      static_cast<std::int32_t>(c.iv), aad, static_cast<std::int32_t>(c.aad)),
+                      0);
+            ASSERT_EQ(GCM_Encrypt(got.data(), n, got_tag.data(), 16, pool.data(), n, key.data(), 32, iv,
+                                  static_cast<std::int32_t>(c.iv), aad, static_cast<std::int32_t>(c.aad), 0),
+                      0);
+            EXPECT_EQ(got, want);
+            EXPECT_EQ(got_tag, want_tag);
+            Bytes back = room(c.text);
+            ASSERT_EQ(GCM_Decrypt(back.data(), n, got.data(), n, key.data(), 32, iv, static_cast<std::int32_t>(c.iv),
+                                  aad, static_cast<std::int32_t>(c.aad), got_tag.data(), 16, 0),
+                      0);
+            EXPECT_EQ(0, std::memcmp(back.data(), pool.data(), c.text));
+        }
+        EXPECT_EQ(GCM_FinishKey(h), 0);
+    });
+}
+
 TEST(Gcm, EmptyInputAndAadGiveTheEncryptedPreCounterBlock) {
     const Bytes key(16, 0x5A), iv = qvtest::from_hex("000102030405060708090a0b");
     std::uint32_t rk[60];
