@@ -15,6 +15,7 @@
 #include "cipher/block_words.hpp"
 #include "cipher/modes.hpp"
 #include "err/memory.hpp"
+#include "err/vector_wipe.hpp"
 
 namespace quelvor {
 
@@ -79,6 +80,9 @@ int aes_ct_expand_key(std::uint32_t* rk, const std::uint8_t* key, int key_bits) 
         else if (nk == 8 && i % nk == 4) t = sub_word_be(t);
         rk[i] = rk[i - nk] ^ t;
     }
+    // The compiler may move key words through the vector registers; none is
+    // left there (err/vector_wipe.hpp), here or after the entries below.
+    wipe_vector_registers_sse();
     return nr;
 }
 
@@ -94,6 +98,7 @@ int aes_ct_expand_dec_key(std::uint32_t* rk, const std::uint8_t* key, int key_bi
             rk[j + k] = t;
         }
     for (int i = 4; i < 4 * nr; ++i) rk[i] = byte_swap(bs::inv_mix_column(byte_swap(rk[i])));
+    wipe_vector_registers_sse();
     return nr;
 }
 
@@ -102,6 +107,7 @@ void aes_ct_encrypt_blocks(const AesContext& ctx, const std::uint8_t* in, std::u
     slice_keys(s, ctx);
     SlicedAes::encrypt_blocks(s, in, out, n);
     wipe_object(s);
+    wipe_vector_registers_sse();
 }
 
 void aes_ct_decrypt_blocks(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
@@ -109,6 +115,7 @@ void aes_ct_decrypt_blocks(const AesContext& ctx, const std::uint8_t* in, std::u
     slice_keys(s, ctx);
     SlicedAes::decrypt_blocks(s, in, out, n);
     wipe_object(s);
+    wipe_vector_registers_sse();
 }
 
 void aes_ct_whole_blocks(AesContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
@@ -120,6 +127,7 @@ void aes_ct_whole_blocks(AesContext& ctx, std::uint8_t* out, const std::uint8_t*
     std::memcpy(ctx.chain, s.chain, sizeof s.chain);
     wipe_bytes(scratch, sizeof scratch);
     wipe_object(s);
+    wipe_vector_registers_sse();
 }
 
 void aes_ct_cbc_mac(const AesContext& ctx, std::uint8_t* mac, const std::uint8_t* in, std::size_t n) {
@@ -131,6 +139,7 @@ void aes_ct_cbc_mac(const AesContext& ctx, std::uint8_t* mac, const std::uint8_t
         SlicedAes::encrypt_blocks(s, mac, mac, 1);
     }
     wipe_object(s);
+    wipe_vector_registers_sse();
 }
 
 // GCM's counter mode: groups of counter blocks enciphered together. The
@@ -163,6 +172,7 @@ void aes_ct_ctr32_xor(const AesContext& ctx, const std::uint8_t* j0, const std::
     }
     wipe_bytes(k, sizeof k);
     wipe_object(s);
+    wipe_vector_registers_sse();
 }
 
 }  // namespace quelvor

@@ -10,6 +10,7 @@
 #include "cipher/bitslice.hpp"
 #include "cipher/rijndael.hpp"
 #include "err/memory.hpp"
+#include "err/vector_wipe.hpp"
 
 namespace quelvor {
 
@@ -65,6 +66,9 @@ void rijndael_ct_prepare(RijndaelContext& ctx) {
         case 192: prepare<6>(ctx); break;
         default: prepare<8>(ctx); break;
     }
+    // The bitsliced keys leave no copy in the vector registers the compiler
+    // used (err/vector_wipe.hpp), here or after the two entries below.
+    wipe_vector_registers_sse();
 }
 
 void rijndael_ct_ecb(const RijndaelContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t blocks,
@@ -74,6 +78,7 @@ void rijndael_ct_ecb(const RijndaelContext& ctx, std::uint8_t* out, const std::u
         case 192: ecb<6>(ctx, out, in, blocks, encrypt); break;
         default: ecb<8>(ctx, out, in, blocks, encrypt); break;
     }
+    wipe_vector_registers_sse();
 }
 
 void rijndael_ct_cbc(RijndaelContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t blocks) {
@@ -82,6 +87,7 @@ void rijndael_ct_cbc(RijndaelContext& ctx, std::uint8_t* out, const std::uint8_t
         case 192: cbc<6>(ctx, out, in, blocks); break;
         default: cbc<8>(ctx, out, in, blocks); break;
     }
+    wipe_vector_registers_sse();
 }
 
 }  // namespace quelvor

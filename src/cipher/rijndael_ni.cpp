@@ -14,6 +14,7 @@
 // the context's inverse round keys. The permutations depend on Nb alone, and
 // no address depends on the key or the data.
 #include "cipher/rijndael.hpp"
+#include "err/vector_wipe.hpp"
 #include "platform/cpu.hpp"
 
 #if defined(__x86_64__)
@@ -296,7 +297,9 @@ QV_RNI_FN void cbc(RijndaelContext& ctx, std::uint8_t* out, const std::uint8_t* 
 // where ShiftRows leaves equal columns as they are.
 QV_RNI_FN std::uint32_t rijndael_ni_sub_word(std::uint32_t w) {
     const __m128i x = _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(w)), 0);
-    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_aesenclast_si128(x, _mm_setzero_si128())));
+    const auto out = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_aesenclast_si128(x, _mm_setzero_si128())));
+    wipe_vector_registers_sse();  // a word of the key
+    return out;
 }
 
 void rijndael_ni_ecb(const RijndaelContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t blocks,
@@ -306,6 +309,8 @@ void rijndael_ni_ecb(const RijndaelContext& ctx, std::uint8_t* out, const std::u
         case 192: ecb<6>(ctx, out, in, blocks, encrypt); break;
         default: ecb<8>(ctx, out, in, blocks, encrypt); break;
     }
+    // The round keys leave no copy in the registers (err/vector_wipe.hpp).
+    wipe_vector_registers_sse();
 }
 
 void rijndael_ni_cbc(RijndaelContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t blocks) {
@@ -314,6 +319,7 @@ void rijndael_ni_cbc(RijndaelContext& ctx, std::uint8_t* out, const std::uint8_t
         case 192: cbc<6>(ctx, out, in, blocks); break;
         default: cbc<8>(ctx, out, in, blocks); break;
     }
+    wipe_vector_registers_sse();
 }
 
 }  // namespace quelvor

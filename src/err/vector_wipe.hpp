@@ -66,4 +66,13 @@ namespace quelvor {
 
 }  // namespace quelvor
 
+#else
+
+namespace quelvor {
+
+// Elsewhere the portable engines' registers are left to the compiler.
+inline void wipe_vector_registers_sse() {}
+
+}  // namespace quelvor
+
 #endif

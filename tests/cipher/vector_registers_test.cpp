@@ -16,6 +16,7 @@
 
 #include "cipher/aes.hpp"
 #include "cipher/modes.hpp"
+#include "cipher/rijndael.hpp"
 #include "digest/sha1.hpp"
 #include "digest/sha256.hpp"
 #include "digest/sha512.hpp"
@@ -165,6 +166,37 @@ TEST(VectorRegisters, HardwareAesEnginesLeaveEveryRegisterZero) {
         }
     }
     if (ran == 0) GTEST_SKIP() << "no hardware AES engine on this CPU";
+}
+
+// The variable-block engines other than the log-table reference: key set-up,
+// ECB and CBC both ways, every block size.
+TEST(VectorRegisters, VariableBlockEnginesLeaveEveryRegisterZero) {
+    int ran = 0;
+    const Bytes key = pattern(32, 41), iv = pattern(32, 43), data = pattern(96 * 4, 47);
+    for (const RijndaelImpl& impl : rijndael_impls()) {
+        if (&impl == &rijndael_impls()[0] || !impl.usable()) continue;
+        ASSERT_TRUE(rijndael_impl_select(impl));
+        for (const int block_bits : {128, 192, 256}) {
+            RijndaelContext ctx{};
+            Bytes out(data.size());
+            const struct {
+                const char* what;
+                std::function<void()> run;
+            } cases[] = {
+                {"key set-up", [&] { rijndael_init(ctx, 1, key.data(), 32, block_bits, iv.data(), 1); }},
+                {"CBC encryption", [&] { rijndael_transform(ctx, out.data(), data.data(), data.size()); }},
+                {"ECB decryption", [&] { rijndael_ecb(ctx, out.data(), data.data(), data.size(), false); }},
+                {"CBC decryption", [&] { ctx.encrypt = 0, rijndael_transform(ctx, out.data(), data.data(), data.size()); }},
+            };
+            for (const auto& c : cases) {
+                EXPECT_EQ(nonzero(after(c.run)), "") << impl.name << ", " << block_bits << "-bit blocks: " << c.what;
+                ++ran;
+            }
+            rijndael_wipe(&ctx);
+        }
+    }
+    rijndael_impl_select_best();
+    if (ran == 0) GTEST_SKIP() << "only the reference engine here";
 }
 
 TEST(VectorRegisters, CarryLessGhashAndShaCoresLeaveEveryRegisterZero) {
