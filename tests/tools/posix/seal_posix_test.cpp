@@ -1,6 +1,7 @@
 // seal and open beside a second reader of the format (Python, written from
 // docs/file-formats.md alone), and the password prompt on a terminal.
 #include "tools/cli.hpp"
+#include "tools/posix/child.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -76,12 +77,7 @@ std::string on_terminal(const std::vector<std::string>& args, const std::string&
     std::fflush(nullptr);
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
     if (pid == 0) {
-        if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-        std::vector<char*> argv = {const_cast<char*>(QUELVOR_TOOL_PATH)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(QUELVOR_TOOL_PATH, argv.data());
-        ::_exit(127);
+        exec_tool(args, cwd);
     }
     std::string seen;
     std::size_t answered = 0, asked_at = 0;
@@ -196,12 +192,6 @@ TEST_F(Cli, PasswordPromptNeedsATerminal) {
     EXPECT_FALSE(exists("sealed"));
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // The peak memory of the tool run with `args` in `cwd`, its standard input
 // the file `in` and its output thrown away; -1 when it failed.
 long peak_kib(const std::vector<std::string>& args, const std::string& cwd, const std::string& in) {
@@ -212,12 +202,7 @@ long peak_kib(const std::vector<std::string>& args, const std::string& cwd, cons
         ::dup2(i, 0);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-        std::vector<char*> argv = {const_cast<char*>(QUELVOR_TOOL_PATH)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(QUELVOR_TOOL_PATH, argv.data());
-        ::_exit(127);
+        exec_tool(args, cwd);
     }
     int ws = 0;
     rusage ru{};
