@@ -285,18 +285,22 @@ int aes_expand_key(std::uint32_t* rk, const std::uint8_t* key, int key_bits) {
     return nr;
 }
 
-// The equivalent inverse cipher: round keys in reverse order, InvMixColumns
-// applied to all but the first and the last. Taking S from Te4 before the Td
-// lookup cancels the inverse S-box folded into Td.
-int aes_expand_dec_key(std::uint32_t* rk, const std::uint8_t* key, int key_bits) {
-    const int nr = aes_expand_key(rk, key, key_bits);
-    if (nr == 0) return 0;
+void aes_reverse_round_keys(std::uint32_t* rk, int nr) {
     for (int i = 0, j = 4 * nr; i < j; i += 4, j -= 4)
         for (int k = 0; k < 4; ++k) {
             const std::uint32_t t = rk[i + k];
             rk[i + k] = rk[j + k];
             rk[j + k] = t;
         }
+}
+
+// The equivalent inverse cipher: round keys in reverse order, InvMixColumns
+// applied to all but the first and the last. Taking S from Te4 before the Td
+// lookup cancels the inverse S-box folded into Td.
+int aes_expand_dec_key(std::uint32_t* rk, const std::uint8_t* key, int key_bits) {
+    const int nr = aes_expand_key(rk, key, key_bits);
+    if (nr == 0) return 0;
+    aes_reverse_round_keys(rk, nr);
     for (int i = 4; i < 4 * nr; ++i) {
         const std::uint32_t w = rk[i];
         rk[i] = Td0[Te4[b0(w)] & 0xFF] ^ Td1[Te4[b1(w)] & 0xFF] ^ Td2[Te4[b2(w)] & 0xFF] ^ Td3[Te4[b3(w)] & 0xFF];

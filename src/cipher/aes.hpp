@@ -33,6 +33,9 @@ void aes_wipe(AesContext* ctx);
 // 128, 192 or 256 bits, with nothing written).
 int aes_expand_key(std::uint32_t* round_keys, const std::uint8_t* key, int key_bits);
 int aes_expand_dec_key(std::uint32_t* round_keys, const std::uint8_t* key, int key_bits);
+// The Nr + 1 round keys (four words each) in reverse order, in place: the
+// first step of every engine's inverse schedule.
+void aes_reverse_round_keys(std::uint32_t* round_keys, int nr);
 
 // One 16-byte block of the portable engine; in and out may be the same block.
 void aes_encrypt_block(const std::uint32_t* round_keys, int rounds, const std::uint8_t* in, std::uint8_t* out);

@@ -91,12 +91,7 @@ int aes_ct_expand_key(std::uint32_t* rk, const std::uint8_t* key, int key_bits) 
 int aes_ct_expand_dec_key(std::uint32_t* rk, const std::uint8_t* key, int key_bits) {
     const int nr = aes_ct_expand_key(rk, key, key_bits);
     if (nr == 0) return 0;
-    for (int i = 0, j = 4 * nr; i < j; i += 4, j -= 4)
-        for (int k = 0; k < 4; ++k) {
-            const std::uint32_t t = rk[i + k];
-            rk[i + k] = rk[j + k];
-            rk[j + k] = t;
-        }
+    aes_reverse_round_keys(rk, nr);
     for (int i = 4; i < 4 * nr; ++i) rk[i] = byte_swap(bs::inv_mix_column(byte_swap(rk[i])));
     wipe_vector_registers_sse();
     return nr;
