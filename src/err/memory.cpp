@@ -7,9 +7,10 @@
 #include "err/errors.hpp"
 #include "platform/platform.hpp"
 
-#if __has_include(<valgrind/memcheck.h>)
+// QUELVOR_MEMCHECK_REQUESTS comes from the build where valgrind's header is
+// found, so that installing it later rebuilds this file.
+#ifdef QUELVOR_MEMCHECK_REQUESTS
 #include <valgrind/memcheck.h>
-#define QUELVOR_MEMCHECK_REQUESTS 1
 #endif
 
 namespace quelvor {

@@ -8,12 +8,10 @@
 # AES-NI and PCLMULQDQ.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   find_program(QUELVOR_VALGRIND valgrind)
-  include(CheckIncludeFileCXX)
-  check_include_file_cxx(valgrind/memcheck.h QUELVOR_HAVE_MEMCHECK_H)
   set(ct_skip "")
   if(QUELVOR_SANITIZE)
     set(ct_skip "the constant-time check does not run under a sanitizer (${QUELVOR_SANITIZE})")
-  elseif(NOT QUELVOR_VALGRIND OR NOT QUELVOR_HAVE_MEMCHECK_H)
+  elseif(NOT QUELVOR_VALGRIND OR NOT QUELVOR_MEMCHECK_INCLUDE)
     set(ct_skip "valgrind (with valgrind/memcheck.h) is missing: the constant-time check is skipped")
   endif()
   if(ct_skip)

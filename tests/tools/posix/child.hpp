@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,33 @@ inline constexpr bool kSanitized = false;
 #endif
 
 // In a child: becomes the tool with `args`, in `cwd`.
-[[noreturn]] inline void exec_tool(const std::vector<std::string>& args, const std::string& cwd) {
+[[noreturn]] inline void exec_tool(const std::vector<std::string>& args, const std::string& cwd,
+                                   const char* tool = QUELVOR_TOOL_PATH) {
     if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-    std::vector<char*> argv = {const_cast<char*>(QUELVOR_TOOL_PATH)};
+    std::vector<char*> argv = {const_cast<char*>(tool)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    ::execv(QUELVOR_TOOL_PATH, argv.data());
+    ::execv(tool, argv.data());
     ::_exit(127);
+}
+
+// The tool where another user can run it. The build tree may lie in a home
+// that user cannot enter (root's is 0700), so the tool and its library are
+// copied once into a directory anyone may enter, and the copy finds its
+// library there through LD_LIBRARY_PATH, which comes before the build's runpath.
+inline const qvtest::TempDir& tool_copy_dir() {
+    static const qvtest::TempDir dir;
+    static const bool copied = [] {
+        namespace fs = std::filesystem;
+        const fs::path to(dir.path());
+        fs::copy_file(QUELVOR_TOOL_PATH, to / "quelvor");
+        fs::copy_file(QUELVOR_LIBRARY_PATH, to / fs::path(QUELVOR_LIBRARY_PATH).filename());
+        fs::permissions(to, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+        return true;
+    }();
+    (void)copied;
+    return dir;
 }
 
 // How the child differs from the test: its user (when the test runs as root),
@@ -45,6 +66,8 @@ struct ChildSetting {
 inline Result run_child(const qvtest::TempDir& dir, const std::vector<std::string>& args, const ChildSetting& setting,
                         const std::string& input = "") {
     const std::string in = dir.write(".stdin", input), out = dir.file(".stdout"), err = dir.file(".stderr");
+    const bool other_user = setting.user != static_cast<uid_t>(-1);
+    const std::string tool = other_user ? tool_copy_dir().file("quelvor") : std::string(QUELVOR_TOOL_PATH);
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -57,9 +80,10 @@ inline Result run_child(const qvtest::TempDir& dir, const std::vector<std::strin
             const rlimit limit{setting.address_space, setting.address_space};
             if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
         }
-        if (setting.user != static_cast<uid_t>(-1) && (::setgid(setting.user) != 0 || ::setuid(setting.user) != 0))
+        if (other_user && (::setgid(setting.user) != 0 || ::setuid(setting.user) != 0 ||
+                           ::setenv("LD_LIBRARY_PATH", tool_copy_dir().path().c_str(), 1) != 0))
             ::_exit(126);
-        exec_tool(args, dir.path());
+        exec_tool(args, dir.path(), tool.c_str());
     }
     Result r;
     int ws = 0;
