@@ -19,6 +19,7 @@
 
 #include "platform/platform.hpp"
 #include "support/os.hpp"
+#include "support/vec_file.hpp"
 
 namespace {
 
@@ -123,7 +124,8 @@ TEST(EntropySources, ADescriptorTheProgramTookOverIsLeftAlone) {
         for (const int fd : descriptors_of(path)) taken.push_back(fd);
     ASSERT_FALSE(taken.empty()) << "no descriptor is kept";
 
-    const std::string file = qvtest::make_temp_dir() + "/program-file";
+    const qvtest::TempDir dir;
+    const std::string file = dir.file("program-file");
     const std::string marker = "the program's own data\n";
     std::ofstream(file) << marker;
     struct stat want;
