@@ -246,12 +246,13 @@ struct CfbDecrypt {
     template <class R, std::size_t... J>
     QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in, std::index_sequence<J...>) {
         typename M::V x[N] = {(J == 0 ? M::with_before(st.chain, in) : M::load(in + J * M::kBytes - 16))...};
-        const __m128i next = load128(in + (N * M::kBlocks - 1) * 16);
-        all_but_last<Step::enc, M>(x, st);
         const typename M::V kl = st.template key<M>(R::kRounds);
-        ((x[J] = M::enclast(x[J], M::xor_(kl, M::load(in + J * M::kBytes)))), ...);
+        typename M::V y[N] = {M::xor_(kl, M::load(in + J * M::kBytes))...};
+        (pin(y[J]), ...);
+        st.chain = load128(in + (N * M::kBlocks - 1) * 16);
+        all_but_last<Step::enc, M>(x, st);
+        ((x[J] = M::enclast(x[J], y[J])), ...);
         (M::store(out + J * M::kBytes, x[J]), ...);
-        st.chain = next;
     }
 };
 
