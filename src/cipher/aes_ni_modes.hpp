@@ -213,29 +213,25 @@ struct EcbDecrypt {
     }
 };
 
-// Holds a value in a register where it was computed. Emits no instruction.
-// The modes that fold the data into the last round key compute those keys
-// before the rounds and pin them there: left to the compiler, they are
-// computed among the last rounds, and the loop is slower (CBC decryption of
-// AES-128 on VAES at 18.9 GB/s that way, 19.5 this way).
-QV_AES_INLINE void pin(__m256i& v) { asm volatile("" : "+x"(v)); }
-QV_AES_INLINE void pin(__m128i& v) { asm volatile("" : "+x"(v)); }
-
-// P = D(C) xor the ciphertext block before. Every ciphertext block is read
-// before anything is written, so that an output in place of the input never
-// overwrites a block that is still to be read.
+// P = D(C) xor the ciphertext block before. The registers are written from
+// the last back to the first, so that an output in place of the input never
+// overwrites a ciphertext block that is still to be read.
 template <class M, std::size_t N>
 struct CbcDecrypt {
+    template <class R>
+    QV_AES_INLINE static void put(R& st, std::uint8_t* out, const std::uint8_t* in, const typename M::V (&x)[N],
+                                  typename M::V kl, std::size_t j) {
+        const typename M::V before = j == 0 ? M::with_before(st.chain, in) : M::load(in + j * M::kBytes - 16);
+        M::store(out + j * M::kBytes, M::declast(x[j], M::xor_(kl, before)));
+    }
     template <class R, std::size_t... J>
     QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in, std::index_sequence<J...>) {
         typename M::V x[N] = {M::load(in + J * M::kBytes)...};
-        const typename M::V kl = st.template key<M>(R::kRounds);
-        typename M::V y[N] = {M::xor_(kl, J == 0 ? M::with_before(st.chain, in) : M::load(in + J * M::kBytes - 16))...};
-        (pin(y[J]), ...);
-        st.chain = load128(in + (N * M::kBlocks - 1) * 16);
+        const __m128i next = load128(in + (N * M::kBlocks - 1) * 16);
         all_but_last<Step::dec, M>(x, st);
-        ((x[J] = M::declast(x[J], y[J])), ...);
-        (M::store(out + J * M::kBytes, x[J]), ...);
+        const typename M::V kl = st.template key<M>(R::kRounds);
+        (put(st, out, in, x, kl, N - 1 - J), ...);
+        st.chain = next;
     }
 };
 
@@ -246,13 +242,12 @@ struct CfbDecrypt {
     template <class R, std::size_t... J>
     QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in, std::index_sequence<J...>) {
         typename M::V x[N] = {(J == 0 ? M::with_before(st.chain, in) : M::load(in + J * M::kBytes - 16))...};
-        const typename M::V kl = st.template key<M>(R::kRounds);
-        typename M::V y[N] = {M::xor_(kl, M::load(in + J * M::kBytes))...};
-        (pin(y[J]), ...);
-        st.chain = load128(in + (N * M::kBlocks - 1) * 16);
+        const __m128i next = load128(in + (N * M::kBlocks - 1) * 16);
         all_but_last<Step::enc, M>(x, st);
-        ((x[J] = M::enclast(x[J], y[J])), ...);
+        const typename M::V kl = st.template key<M>(R::kRounds);
+        ((x[J] = M::enclast(x[J], M::xor_(kl, M::load(in + J * M::kBytes)))), ...);
         (M::store(out + J * M::kBytes, x[J]), ...);
+        st.chain = next;
     }
 };
 
@@ -295,13 +290,9 @@ QV_AES_INLINE void ctr_aligned_run(Run<M, Nr>& st, std::uint8_t* out, const std:
         const typename M::V w = M::xor_(block, st.k[0]);
         block = M::add_bytes(block, step);
         typename M::V x[N] = {M::xor_(w, M::offsets(static_cast<int>(J * M::kBlocks)))...};
-        typename M::V y[N] = {M::xor_(st.k[Nr], M::load(in + J * M::kBytes))...};
-        // Pinned but for AES-128 on VAES, where the counter and its step
-        // besides leave too few registers and the pinned form measured slower
-        // (19.0 GB/s against 19.3 over 64 KiB; AES-256 13.1 against 12.7).
-        if constexpr (Nr > 10 || M::kBlocks == 1) (pin(y[J]), ...);
         middle_rounds<Step::enc, M>(x, st, std::make_integer_sequence<int, Nr - 1>{});
-        ((x[J] = M::enclast(x[J], y[J])), ...);
+        const typename M::V kl = st.k[Nr];
+        ((x[J] = M::enclast(x[J], M::xor_(kl, M::load(in + J * M::kBytes)))), ...);
         (M::store(out + J * M::kBytes, x[J]), ...);
     }
     st.lo += groups * G;
