@@ -94,6 +94,9 @@ struct Xmm {
     // add, the caller makes sure that they do not carry.
     QV_AES_INLINE static V counters(V c, long long n) { return _mm_add_epi64(c, _mm_set_epi64x(0, n)); }
     QV_AES_INLINE static V swap(V v) { return swap_block(v); }
+    // n in the last byte of the block, and the byte-wise sum.
+    QV_AES_INLINE static V offsets_add(int n) { return offsets(n); }
+    QV_AES_INLINE static V add_bytes(V a, V b) { return _mm_add_epi8(a, b); }
     // GCM's counters: the last word of each block (little-endian) plus n,
     // n + 1, ... modulo 2^32.
     QV_AES_INLINE static V counters32(V c, int n) { return _mm_add_epi32(c, _mm_set_epi32(n, 0, 0, 0)); }
@@ -267,23 +270,33 @@ struct Ctr {
 // so that counter + j (j below that count) is counter xor j: the counters of
 // a group are the first one, whitened once, xor constant offsets in the last
 // byte. One vector operation per register instead of an addition, a byte
-// swap and the whitening.
-template <class M, std::size_t N>
-struct CtrAligned {
-    template <class R, std::size_t... J>
-    QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in, std::index_sequence<J...>) {
-        const __m128i c = swap_block(_mm_set_epi64x(static_cast<long long>(st.hi), static_cast<long long>(st.lo)));
-        const typename M::V w = M::xor_(M::broadcast(c), st.template key<M>(0));
+// swap and the whitening; the input joins the last round key (AESENCLAST
+// ends with the XOR of its key), off the chain of the rounds.
+//
+// A run of aligned groups within one 256-block range of the counter's low
+// byte: the counter stays in a register as the block it is (big-endian, in
+// every lane), and each group moves it on by a byte addition to its last
+// byte, which cannot carry within the range. Two vector operations a group
+// instead of taking the counter from the integer registers, swapping and
+// broadcasting it.
+template <class M, int Nr, std::size_t... J>
+QV_AES_INLINE void ctr_aligned_run(Run<M, Nr>& st, std::uint8_t* out, const std::uint8_t* in, std::size_t groups,
+                                   std::index_sequence<J...>) {
+    constexpr std::size_t N = sizeof...(J), G = N * M::kBlocks;
+    const __m128i c = swap_block(_mm_set_epi64x(static_cast<long long>(st.hi), static_cast<long long>(st.lo)));
+    typename M::V block = M::broadcast(c);
+    const typename M::V step = M::offsets_add(static_cast<int>(G));
+    for (std::size_t g = 0; g < groups; ++g, in += 16 * G, out += 16 * G) {
+        const typename M::V w = M::xor_(block, st.k[0]);
+        block = M::add_bytes(block, step);
         typename M::V x[N] = {M::xor_(w, M::offsets(static_cast<int>(J * M::kBlocks)))...};
-        middle_rounds<Step::enc, M>(x, st, std::make_integer_sequence<int, R::kRounds - 1>{});
-        // The input joins the last round key (AESENCLAST ends with the XOR
-        // of its key), off the chain of the rounds.
-        const typename M::V kl = st.template key<M>(R::kRounds);
+        middle_rounds<Step::enc, M>(x, st, std::make_integer_sequence<int, Nr - 1>{});
+        const typename M::V kl = st.k[Nr];
         ((x[J] = M::enclast(x[J], M::xor_(kl, M::load(in + J * M::kBytes)))), ...);
         (M::store(out + J * M::kBytes, x[J]), ...);
-        st.lo += N * M::kBlocks;
     }
-};
+    st.lo += groups * G;
+}
 
 // GCM's counter mode: only the last word counts, modulo 2^32, so no carry
 // needs care.
@@ -346,8 +359,14 @@ QV_AES_INLINE void drive_ctr(Run<L, Nr>& st, std::uint8_t* out, const std::uint8
                 n -= lead, in += 16 * lead, out += 16 * lead;
                 continue;
             }
-            run_group<CtrAligned, L, 8>(st, out, in);
-            n -= G, in += 16 * G, out += 16 * G;
+            // The groups up to the next wrap of the counter's low byte, and
+            // short of the low half's wrap (whose carry the blocks one at a
+            // time take).
+            std::size_t room = (256 - st.lo % 256) / G;
+            if (const std::uint64_t below_wrap = (kMax - st.lo) / G; below_wrap < room) room = below_wrap;
+            const std::size_t groups = n / G < room ? n / G : room;
+            ctr_aligned_run(st, out, in, groups, std::make_index_sequence<8>{});
+            n -= G * groups, in += 16 * G * groups, out += 16 * G * groups;
         } else if (L::kBlocks == 1 && n >= 4 && st.lo <= kMax - 4) {
             // Four blocks in flight for a short message (a 64-byte one-shot).
             run_group<Ctr, L, 4>(st, out, in);

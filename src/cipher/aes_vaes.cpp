@@ -38,6 +38,11 @@ struct Ymm {
         return _mm256_set_epi8(static_cast<char>(j + 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                static_cast<char>(j), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     }
+    QV_AES_INLINE static V offsets_add(int n) {
+        return _mm256_set_epi8(static_cast<char>(n), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                               static_cast<char>(n), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    }
+    QV_AES_INLINE static V add_bytes(V a, V b) { return _mm256_add_epi8(a, b); }
     QV_AES_INLINE static V counters(V c, long long n) { return _mm256_add_epi64(c, _mm256_set_epi64x(0, n + 1, 0, n)); }
     QV_AES_INLINE static V counters32(V c, int n) { return _mm256_add_epi32(c, _mm256_set_epi32(n + 1, 0, 0, 0, n, 0, 0, 0)); }
     QV_AES_INLINE static V swap32(V v) {

@@ -74,18 +74,25 @@ QV_TARGET std::uint64_t settle(std::uint64_t x) {
 }
 
 // One round with W[t] + K[t] given; the names rotate as in the portable code.
-// Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)): this round's a ^ b is the next
-// round's b ^ c, which the compiler keeps instead of computing it again. Ch is
-// the sum of its two disjoint halves. The two groupings cost no operation and
-// keep the optimiser from adding Sigma1(e) first: h + W + K + Ch is summed
-// while Sigma1(e) is still being rotated, so the chain from e to the next e is
-// Sigma1 and two additions; Sigma0(a) + Maj is summed apart, off that chain.
+// Written for the two chains from one round to the next, from e to the new e
+// and from a to the new a, each four operations long:
+//   new e = d + T1 = ((d + h + W + K) + (e & f) + (~e & g)) + Sigma1(e)
+//   new a = T1 + Sigma0(a) + Maj = ((new e + ((b & c) - d)) + (a & (b ^ c))) + Sigma0(a)
+// Ch and Maj are sums of disjoint halves: Maj(a, b, c) is b & c where b and c
+// agree and a where they differ. Everything but the terms in e and a is known
+// a round or more ahead (b, c, d, f, g, h are earlier rounds' a and e), so the
+// new e is Sigma1(e) away once Ch is summed, and the new a waits for Sigma0(a)
+// and one addition. The groupings (settle) keep the optimiser from summing in
+// another order. Two operations a round more than T1 summed once (d + T1 and
+// T1 + Sigma0 + Maj, each chain five operations long), and faster: 720 MB/s
+// against 706 on 16 KiB (Zen 3); with only the chain through e shortened and
+// Maj as b ^ ((a ^ b) & (b ^ c)), 681.
 #define QV_ROUND(a, b, c, d, e, f, g, h, wk)                                                   \
     do {                                                                                       \
-        const std::uint64_t t1 = settle(h + (wk) + (e & f) + (~e & g)) +                       \
-                                 (rotr(e, 14) ^ rotr(e, 18) ^ rotr(e, 41));                    \
-        d += t1;                                                                               \
-        h = t1 + settle((rotr(a, 28) ^ rotr(a, 34) ^ rotr(a, 39)) + (b ^ ((a ^ b) & (b ^ c)))); \
+        const std::uint64_t bcd = settle((b & c) - d);                                         \
+        d = settle(settle(d + h + (wk)) + (e & f) + (~e & g)) +                                \
+            (rotr(e, 14) ^ rotr(e, 18) ^ rotr(e, 41));                                         \
+        h = settle(d + settle(bcd + (a & (b ^ c)))) + (rotr(a, 28) ^ rotr(a, 34) ^ rotr(a, 39)); \
     } while (0)
 
 // Sixteen rounds of one block (`lane` 0 or 1) from p[0 .. 7], the names back

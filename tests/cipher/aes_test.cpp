@@ -187,6 +187,36 @@ TEST_P(AesEngine, AgreesWithThePortableEngine) {
     }
 }
 
+// Long CTR runs, where the engines keep the counter in a register across
+// groups: the counter's low byte wraps several times inside one call, from a
+// start on and off a group boundary, and the run comes up to a carry out of
+// the low 64 bits (it must stop short of it and carry exactly once) and to the
+// wrap of the whole register.
+TEST_P(AesEngine, LongCtrRunsCrossTheCounterBytesWraps) {
+    const AesImpl& ref = aes_impls()[0];
+    const AesImpl& impl = aes_impls()[GetParam()];
+    constexpr std::size_t kBlocks = 1100;  // four wraps of the low byte and more
+    Bytes data(16 * kBlocks);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 29 + (i >> 8));
+    const Bytes key(16, 0x6B);
+    for (const char* iv_hex : {"000102030405060708090a0b0c0d0e00", "000102030405060708090a0b0c0d0ee5",
+                               "0f0e0d0c0b0a0908fffffffffffffd00", "0f0e0d0c0b0a0908fffffffffffffc37",
+                               "fffffffffffffffffffffffffffffe40"}) {
+        SCOPED_TRACE(iv_hex);
+        const Bytes iv = qvtest::from_hex(iv_hex);
+        AesContext a, b;
+        ASSERT_EQ(aes_init(a, kModeCtr, key.data(), key.size(), iv.data(), 1), 0);
+        b = a;
+        Bytes want(data.size()), got(data.size());
+        ref.whole_blocks(a, want.data(), data.data(), kBlocks);
+        impl.whole_blocks(b, got.data(), data.data(), kBlocks);
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(0, std::memcmp(a.chain, b.chain, 16));
+        aes_wipe(&a);
+        aes_wipe(&b);
+    }
+}
+
 // CMAC's chain: the engine's CBC-MAC of n blocks is the register that the
 // portable engine's CBC encryption from the same IV leaves behind, for every
 // key length and for run lengths around the engines' group sizes; a run of
