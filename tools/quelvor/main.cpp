@@ -105,8 +105,3 @@ int tool_main(int argc, char** argv) {
 }
 
 }  // namespace qvtool
-
-int main(int argc, char** argv) {
-    qvtool::os_prepare_stdio();
-    return qvtool::tool_main(argc, argv);
-}

@@ -9,11 +9,15 @@
 #include "err/memory.hpp"
 
 // The digest cores compiled into the tool clear their state through this;
-// it is the library's own wipe, through its export.
+// it is the library's own wipe, through its export. A program that links the
+// tool's commands with the static library has the cores and their wipe from
+// there.
+#ifndef QUELVOR_STATIC
 void* quelvor::wipe_bytes(void* p, std::size_t n) {
     qvtool::wipe(p, n);
     return p;
 }
+#endif
 
 namespace qvtool {
 
