@@ -344,8 +344,9 @@ std::int32_t rijndael_init(RijndaelContext& ctx, std::int32_t mode, const std::u
     inverse_schedule(ctx, s);
     if (ctx.impl->prepare != nullptr) ctx.impl->prepare(ctx);
     if (mode == 1) std::memcpy(ctx.chain, iv, static_cast<std::size_t>(block_bits / 8));
-    // The schedule's copies pass through the vector registers; none stays
-    // there (err/vector_wipe.hpp).
+    // The schedule's words pass through the vector registers (the engine's
+    // sub_word, the compiler's copies); none stays there once the set-up
+    // returns (err/vector_wipe.hpp).
     wipe_vector_registers_sse();
     return 0;
 }

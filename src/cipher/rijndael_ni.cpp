@@ -297,9 +297,7 @@ QV_RNI_FN void cbc(RijndaelContext& ctx, std::uint8_t* out, const std::uint8_t* 
 // where ShiftRows leaves equal columns as they are.
 QV_RNI_FN std::uint32_t rijndael_ni_sub_word(std::uint32_t w) {
     const __m128i x = _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(w)), 0);
-    const auto out = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_aesenclast_si128(x, _mm_setzero_si128())));
-    wipe_vector_registers_sse();  // a word of the key
-    return out;
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_aesenclast_si128(x, _mm_setzero_si128())));
 }
 
 void rijndael_ni_ecb(const RijndaelContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t blocks,
