@@ -121,10 +121,16 @@ struct Run {
     }
 };
 
+// Written out: GCC leaves this loop rolled at -O2, a tenth of a 256-byte call.
+template <class L, int Nr, std::size_t... R>
+QV_AES_INLINE void load_keys(Run<L, Nr>& st, const AesContext& ctx, std::index_sequence<R...>) {
+    const auto* keys = reinterpret_cast<const std::uint8_t*>(ctx.round_keys);
+    ((st.k[R] = L::broadcast(swap_words(load128(keys + 16 * R)))), ...);
+}
+
 template <class L, int Nr>
 QV_AES_INLINE void load_keys(Run<L, Nr>& st, const AesContext& ctx) {
-    for (int r = 0; r <= Nr; ++r)
-        st.k[r] = L::broadcast(swap_words(load128(reinterpret_cast<const std::uint8_t*>(ctx.round_keys + 4 * r))));
+    load_keys(st, ctx, std::make_index_sequence<Nr + 1>{});
 }
 
 // ---- The rounds, written out. ----
@@ -213,24 +219,21 @@ struct EcbDecrypt {
     }
 };
 
-// P = D(C) xor the ciphertext block before. The registers are written from
-// the last back to the first, so that an output in place of the input never
-// overwrites a ciphertext block that is still to be read.
+// P = D(C) xor the ciphertext block before. Every ciphertext block before is
+// read before anything is written, so that an output in place of the input
+// overwrites nothing still to be read; the stores then go in order.
 template <class M, std::size_t N>
 struct CbcDecrypt {
-    template <class R>
-    QV_AES_INLINE static void put(R& st, std::uint8_t* out, const std::uint8_t* in, const typename M::V (&x)[N],
-                                  typename M::V kl, std::size_t j) {
-        const typename M::V before = j == 0 ? M::with_before(st.chain, in) : M::load(in + j * M::kBytes - 16);
-        M::store(out + j * M::kBytes, M::declast(x[j], M::xor_(kl, before)));
-    }
     template <class R, std::size_t... J>
     QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in, std::index_sequence<J...>) {
         typename M::V x[N] = {M::load(in + J * M::kBytes)...};
         const __m128i next = load128(in + (N * M::kBlocks - 1) * 16);
         all_but_last<Step::dec, M>(x, st);
         const typename M::V kl = st.template key<M>(R::kRounds);
-        (put(st, out, in, x, kl, N - 1 - J), ...);
+        ((x[J] = M::declast(x[J], M::xor_(kl, J == 0 ? M::with_before(st.chain, in)
+                                                     : M::load(in + J * M::kBytes - 16)))),
+         ...);
+        (M::store(out + J * M::kBytes, x[J]), ...);
         st.chain = next;
     }
 };
@@ -287,11 +290,13 @@ QV_AES_INLINE void ctr_aligned_run(Run<M, Nr>& st, std::uint8_t* out, const std:
     typename M::V block = M::broadcast(c);
     const typename M::V step = M::offsets_add(static_cast<int>(G));
     for (std::size_t g = 0; g < groups; ++g, in += 16 * G, out += 16 * G) {
-        const typename M::V w = M::xor_(block, st.k[0]);
+        const Run<M, Nr>* sp = &st;
+        asm("" : "+r"(sp));  // the round keys are read where they are used (see drive)
+        const typename M::V w = M::xor_(block, sp->k[0]);
         block = M::add_bytes(block, step);
         typename M::V x[N] = {M::xor_(w, M::offsets(static_cast<int>(J * M::kBlocks)))...};
-        middle_rounds<Step::enc, M>(x, st, std::make_integer_sequence<int, Nr - 1>{});
-        const typename M::V kl = st.k[Nr];
+        middle_rounds<Step::enc, M>(x, *sp, std::make_integer_sequence<int, Nr - 1>{});
+        const typename M::V kl = sp->k[Nr];
         ((x[J] = M::enclast(x[J], M::xor_(kl, M::load(in + J * M::kBytes)))), ...);
         (M::store(out + J * M::kBytes, x[J]), ...);
     }
@@ -323,7 +328,11 @@ QV_AES_INLINE void run_group(R& st, std::uint8_t* out, const std::uint8_t* in) {
 template <template <class, std::size_t> class Group, class L, int Nr>
 QV_AES_INLINE void drive(Run<L, Nr>& st, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
     constexpr std::size_t G = 8 * L::kBlocks;
-    for (; n >= G; n -= G, in += 16 * G, out += 16 * G) run_group<Group, L, 8>(st, out, in);
+    for (; n >= G; n -= G, in += 16 * G, out += 16 * G) {
+        Run<L, Nr>* sp = &st;
+        asm("" : "+r"(sp));
+        run_group<Group, L, 8>(*sp, out, in);
+    }
     if constexpr (L::kBlocks > 1)
         for (; n >= L::kBlocks; n -= L::kBlocks, in += L::kBytes, out += L::kBytes) run_group<Group, L, 1>(st, out, in);
     for (; n > 0; --n, in += 16, out += 16) run_group<Group, Xmm, 1>(st, out, in);
@@ -468,13 +477,28 @@ QV_AES_INLINE void store_zeros(std::uint8_t* p, std::index_sequence<I...>) {
     (store128(p + 16 * I, zero), ...);
 }
 
+#if defined(QV_AES_AVX)
+// With AVX, 32 bytes a store, and a last 16-byte store when n is odd.
+template <std::size_t N, std::size_t... I>
+QV_AES_INLINE void store_zeros_wide(std::uint8_t* p, std::index_sequence<I...>) {
+    const __m256i zero = _mm256_setzero_si256();
+    (_mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32 * I), zero), ...);
+    if constexpr (N % 2 != 0) store128(p + 32 * (N / 2), _mm_setzero_si128());
+}
+#endif
+
 // The end of every entry: the run's copy of the round keys on the stack is
 // cleared (the empty statement that may read it keeps the compiler from
 // dropping the stores), then the registers.
 template <class R>
 QV_AES_INLINE void finish(R& st) {
     static_assert(sizeof st % 16 == 0);
+#if defined(QV_AES_AVX)
+    constexpr std::size_t n = sizeof st / 16;
+    store_zeros_wide<n>(reinterpret_cast<std::uint8_t*>(&st), std::make_index_sequence<n / 2>{});
+#else
     store_zeros(reinterpret_cast<std::uint8_t*>(&st), std::make_index_sequence<sizeof st / 16>{});
+#endif
     asm volatile("" : : "r"(&st) : "memory");
     wipe_registers();
 }
