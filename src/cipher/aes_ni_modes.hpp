@@ -133,6 +133,80 @@ QV_AES_INLINE void load_keys(Run<L, Nr>& st, const AesContext& ctx) {
     load_keys(st, ctx, std::make_index_sequence<Nr + 1>{});
 }
 
+// Every vector register the engine used, zeroed (err/vector_wipe.hpp); the
+// engine files built with AVX define QV_AES_AVX.
+QV_AES_INLINE void wipe_registers() {
+#if defined(QV_AES_AVX)
+    wipe_vector_registers_avx();
+#else
+    wipe_vector_registers_sse();
+#endif
+}
+
+// The run's key copy as a place the compiler cannot see into: every group of
+// the parallel modes, every block of the serial ones and every use outside a
+// loop reads the round keys through this, where they are used (the state of
+// the mode, the register and the counter, is reached directly and may stay in
+// registers). Without it the compiler holds the keys in registers from the key
+// set-up on, or hoists them out of a loop; fifteen keys and a group of eight
+// registers do not fit in sixteen registers, and it spills copies of the keys
+// into stack slots of its own, which the wipe of this copy at the end of the
+// call does not reach (tests/api/stack_residue_test.cpp looks for them). Read
+// where it is used, a key is one load a round for the whole group (or the
+// memory operand of AESENC), and the only copy on the stack is the one
+// finish() clears.
+//
+// In the parallel modes the statement may be hoisted out of the loop: the
+// pointer then stays unknown, and since every group stores its output, which
+// for all the compiler knows could be the keys, the keys are still read again
+// in every group (and the compiler keeps the rest of its freedom; a statement
+// in every group measured 4% slower in CTR). The serial modes store nothing
+// in some loops (CBC-MAC), so theirs is volatile: never hoisted, one for every
+// block.
+template <class R>
+QV_AES_INLINE R& keys_of(R& st) {
+    R* p = &st;
+    asm("" : "+r"(p));
+    return *p;
+}
+
+template <class R>
+QV_AES_INLINE R& in_memory(R& st) {
+    R* p = &st;
+    asm volatile("" : "+r"(p));
+    return *p;
+}
+
+// Zero stores over the n 16-byte pieces at p, written out (a memset of a
+// few hundred bytes becomes REP STOS or a call, each slower to start than
+// the stores themselves).
+template <std::size_t... I>
+QV_AES_INLINE void store_zeros(std::uint8_t* p, std::index_sequence<I...>) {
+    const __m128i zero = _mm_setzero_si128();
+    (store128(p + 16 * I, zero), ...);
+}
+
+// The engine calls no function while round keys may be in the vector
+// registers: a callee may write them to its stack (a lazy binding saves
+// every register; on 64-bit Windows a callee that uses xmm6-xmm15 saves them
+// first). So the few copies it makes are its own loops; the empty statement
+// keeps the compiler from turning one into a call of memcpy.
+QV_AES_INLINE void copy_blocks(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        __m128i v = load128(from + 16 * i);
+        asm("" : "+x"(v));
+        store128(to + 16 * i, v);
+    }
+}
+
+QV_AES_INLINE void copy_bytes(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint8_t b = from[i];
+        asm("" : "+r"(b));
+        to[i] = b;
+    }
+}
+
 // ---- The rounds, written out. ----
 
 enum class Step { whiten, enc, enclast, dec, declast };
@@ -203,8 +277,9 @@ template <class M, std::size_t N>
 struct EcbEncrypt {
     template <class R, std::size_t... J>
     QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in, std::index_sequence<J...>) {
+        const R& keys = keys_of(st);
         typename M::V x[N] = {M::load(in + J * M::kBytes)...};
-        encrypt_regs<M>(x, st);
+        encrypt_regs<M>(x, keys);
         (M::store(out + J * M::kBytes, x[J]), ...);
     }
 };
@@ -213,8 +288,9 @@ template <class M, std::size_t N>
 struct EcbDecrypt {
     template <class R, std::size_t... J>
     QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in, std::index_sequence<J...>) {
+        const R& keys = keys_of(st);
         typename M::V x[N] = {M::load(in + J * M::kBytes)...};
-        decrypt_regs<M>(x, st);
+        decrypt_regs<M>(x, keys);
         (M::store(out + J * M::kBytes, x[J]), ...);
     }
 };
@@ -228,8 +304,9 @@ struct CbcDecrypt {
     QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in, std::index_sequence<J...>) {
         typename M::V x[N] = {M::load(in + J * M::kBytes)...};
         const __m128i next = load128(in + (N * M::kBlocks - 1) * 16);
-        all_but_last<Step::dec, M>(x, st);
-        const typename M::V kl = st.template key<M>(R::kRounds);
+        const R& keys = keys_of(st);
+        all_but_last<Step::dec, M>(x, keys);
+        const typename M::V kl = keys.template key<M>(R::kRounds);
         ((x[J] = M::declast(x[J], M::xor_(kl, J == 0 ? M::with_before(st.chain, in)
                                                      : M::load(in + J * M::kBytes - 16)))),
          ...);
@@ -246,8 +323,9 @@ struct CfbDecrypt {
     QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in, std::index_sequence<J...>) {
         typename M::V x[N] = {(J == 0 ? M::with_before(st.chain, in) : M::load(in + J * M::kBytes - 16))...};
         const __m128i next = load128(in + (N * M::kBlocks - 1) * 16);
-        all_but_last<Step::enc, M>(x, st);
-        const typename M::V kl = st.template key<M>(R::kRounds);
+        const R& keys = keys_of(st);
+        all_but_last<Step::enc, M>(x, keys);
+        const typename M::V kl = keys.template key<M>(R::kRounds);
         ((x[J] = M::enclast(x[J], M::xor_(kl, M::load(in + J * M::kBytes)))), ...);
         (M::store(out + J * M::kBytes, x[J]), ...);
         st.chain = next;
@@ -263,7 +341,7 @@ struct Ctr {
         const __m128i c = _mm_set_epi64x(static_cast<long long>(st.hi), static_cast<long long>(st.lo));
         const typename M::V base = M::broadcast(c);
         typename M::V x[N] = {M::swap(M::counters(base, static_cast<long long>(J * M::kBlocks)))...};
-        encrypt_regs<M>(x, st);
+        encrypt_regs<M>(x, keys_of(st));
         (M::store(out + J * M::kBytes, M::xor_(x[J], M::load(in + J * M::kBytes))), ...);
         st.lo += N * M::kBlocks;
     }
@@ -290,13 +368,12 @@ QV_AES_INLINE void ctr_aligned_run(Run<M, Nr>& st, std::uint8_t* out, const std:
     typename M::V block = M::broadcast(c);
     const typename M::V step = M::offsets_add(static_cast<int>(G));
     for (std::size_t g = 0; g < groups; ++g, in += 16 * G, out += 16 * G) {
-        const Run<M, Nr>* sp = &st;
-        asm("" : "+r"(sp));  // the round keys are read where they are used (see drive)
-        const typename M::V w = M::xor_(block, sp->k[0]);
+        const Run<M, Nr>& keys = keys_of(st);
+        const typename M::V w = M::xor_(block, keys.template key<M>(0));
         block = M::add_bytes(block, step);
         typename M::V x[N] = {M::xor_(w, M::offsets(static_cast<int>(J * M::kBlocks)))...};
-        middle_rounds<Step::enc, M>(x, *sp, std::make_integer_sequence<int, Nr - 1>{});
-        const typename M::V kl = sp->k[Nr];
+        middle_rounds<Step::enc, M>(x, keys, std::make_integer_sequence<int, Nr - 1>{});
+        const typename M::V kl = keys.template key<M>(Nr);
         ((x[J] = M::enclast(x[J], M::xor_(kl, M::load(in + J * M::kBytes)))), ...);
         (M::store(out + J * M::kBytes, x[J]), ...);
     }
@@ -311,8 +388,9 @@ struct Ctr32 {
     QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in, std::index_sequence<J...>) {
         const typename M::V base = M::broadcast(st.c32);
         typename M::V x[N] = {M::swap32(M::counters32(base, static_cast<int>(J * M::kBlocks)))...};
-        all_but_last<Step::enc, M>(x, st);
-        const typename M::V kl = st.template key<M>(R::kRounds);
+        const R& keys = keys_of(st);
+        all_but_last<Step::enc, M>(x, keys);
+        const typename M::V kl = keys.template key<M>(R::kRounds);
         ((x[J] = M::enclast(x[J], M::xor_(kl, M::load(in + J * M::kBytes)))), ...);
         (M::store(out + J * M::kBytes, x[J]), ...);
         st.c32 = _mm_add_epi32(st.c32, _mm_set_epi32(static_cast<int>(N * M::kBlocks), 0, 0, 0));
@@ -328,13 +406,10 @@ QV_AES_INLINE void run_group(R& st, std::uint8_t* out, const std::uint8_t* in) {
 template <template <class, std::size_t> class Group, class L, int Nr>
 QV_AES_INLINE void drive(Run<L, Nr>& st, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
     constexpr std::size_t G = 8 * L::kBlocks;
-    for (; n >= G; n -= G, in += 16 * G, out += 16 * G) {
-        Run<L, Nr>* sp = &st;
-        asm("" : "+r"(sp));
-        run_group<Group, L, 8>(*sp, out, in);
-    }
+    for (; n >= G; n -= G, in += 16 * G, out += 16 * G) run_group<Group, L, 8>(keys_of(st), out, in);
     if constexpr (L::kBlocks > 1)
-        for (; n >= L::kBlocks; n -= L::kBlocks, in += L::kBytes, out += L::kBytes) run_group<Group, L, 1>(st, out, in);
+        for (; n >= L::kBlocks; n -= L::kBlocks, in += L::kBytes, out += L::kBytes)
+            run_group<Group, L, 1>(st, out, in);
     for (; n > 0; --n, in += 16, out += 16) run_group<Group, Xmm, 1>(st, out, in);
 }
 
@@ -344,10 +419,10 @@ template <class L, int Nr>
 QV_AES_INLINE void ctr_part(Run<L, Nr>& st, std::uint8_t* out, const std::uint8_t* in, std::size_t count) {
     constexpr std::size_t G = 8 * L::kBlocks;
     alignas(32) std::uint8_t part[16 * G];
-    std::memcpy(part, in, 16 * count);
+    copy_blocks(part, in, count);
     run_group<Ctr, L, 8>(st, part, part);
-    std::memcpy(out, part, 16 * count);
-    wipe_bytes(part, sizeof part);
+    copy_blocks(out, part, count);
+    store_zeros(part, std::make_index_sequence<G>{});
     st.lo -= G - count;
 }
 
@@ -397,10 +472,10 @@ QV_AES_INLINE void drive_ctr(Run<L, Nr>& st, std::uint8_t* out, const std::uint8
 // into the last round key.
 template <class R>
 QV_AES_INLINE void cbc_encrypt(R& st, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
-    const __m128i k0 = st.template key<Xmm>(0), kl = st.template key<Xmm>(R::kRounds);
+    const __m128i k0 = in_memory(st).template key<Xmm>(0), kl = in_memory(st).template key<Xmm>(R::kRounds);
     __m128i y = _mm_xor_si128(_mm_xor_si128(load128(in), st.chain), k0);
     for (std::size_t i = 0; i < n; ++i, in += 16, out += 16) {
-        y = middle_enc(y, st);
+        y = middle_enc(y, in_memory(st));
         if (i + 1 < n) {
             const __m128i fold = _mm_xor_si128(load128(in + 16), k0);  // read before this block is written
             y = _mm_aesenclast_si128(y, _mm_xor_si128(kl, fold));
@@ -416,10 +491,10 @@ QV_AES_INLINE void cbc_encrypt(R& st, std::uint8_t* out, const std::uint8_t* in,
 // C = E(R) xor P, and R = C.
 template <class R>
 QV_AES_INLINE void cfb_encrypt(R& st, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
-    const __m128i k0 = st.template key<Xmm>(0), kl = _mm_xor_si128(st.template key<Xmm>(R::kRounds), k0);
+    const __m128i k0 = in_memory(st).template key<Xmm>(0), kl = _mm_xor_si128(in_memory(st).template key<Xmm>(R::kRounds), k0);
     __m128i y = _mm_xor_si128(st.chain, k0);
     for (std::size_t i = 0; i < n; ++i, in += 16, out += 16) {
-        y = middle_enc(y, st);
+        y = middle_enc(y, in_memory(st));
         y = _mm_aesenclast_si128(y, _mm_xor_si128(kl, load128(in)));  // C xor the first round key
         store128(out, _mm_xor_si128(y, k0));
     }
@@ -429,10 +504,10 @@ QV_AES_INLINE void cfb_encrypt(R& st, std::uint8_t* out, const std::uint8_t* in,
 // R = E(R), and the output is the input xor R.
 template <class R>
 QV_AES_INLINE void ofb(R& st, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
-    const __m128i k0 = st.template key<Xmm>(0), kl = _mm_xor_si128(st.template key<Xmm>(R::kRounds), k0);
+    const __m128i k0 = in_memory(st).template key<Xmm>(0), kl = _mm_xor_si128(in_memory(st).template key<Xmm>(R::kRounds), k0);
     __m128i y = _mm_xor_si128(st.chain, k0);
     for (std::size_t i = 0; i < n; ++i, in += 16, out += 16) {
-        y = middle_enc(y, st);
+        y = middle_enc(y, in_memory(st));
         y = _mm_aesenclast_si128(y, kl);  // R xor the first round key
         store128(out, _mm_xor_si128(load128(in), _mm_xor_si128(y, k0)));
     }
@@ -444,38 +519,21 @@ QV_AES_INLINE void ofb(R& st, std::uint8_t* out, const std::uint8_t* in, std::si
 // block and the first round key are folded into the last round key.
 template <class R>
 QV_AES_INLINE __m128i cbc_mac_run(const R& st, __m128i mac, const std::uint8_t* in, std::size_t n) {
-    const __m128i k0 = st.template key<Xmm>(0), kl = st.template key<Xmm>(R::kRounds);
+    const __m128i k0 = in_memory(st).template key<Xmm>(0), kl = in_memory(st).template key<Xmm>(R::kRounds);
     const __m128i fold_key = _mm_xor_si128(kl, k0);
     __m128i y = _mm_xor_si128(_mm_xor_si128(load128(in), mac), k0);
     for (; n > 1; --n) {
         in += 16;
         const __m128i fold = _mm_xor_si128(fold_key, load128(in));
-        y = middle_enc(y, st);
+        y = middle_enc(y, in_memory(st));
         y = _mm_aesenclast_si128(y, fold);  // E(R xor P) xor the next block xor the first round key
     }
-    return _mm_aesenclast_si128(middle_enc(y, st), kl);
+    return _mm_aesenclast_si128(middle_enc(y, in_memory(st)), kl);
 }
 
 // ---- The engine's entries, one instance per round count. ----
 
-// Every vector register the engine used, zeroed (err/vector_wipe.hpp); the
-// engine files built with AVX define QV_AES_AVX.
-QV_AES_INLINE void wipe_registers() {
-#if defined(QV_AES_AVX)
-    wipe_vector_registers_avx();
-#else
-    wipe_vector_registers_sse();
-#endif
-}
 
-// Zero stores over the n 16-byte pieces at p, written out (a memset of a
-// few hundred bytes becomes REP STOS or a call, each slower to start than
-// the stores themselves).
-template <std::size_t... I>
-QV_AES_INLINE void store_zeros(std::uint8_t* p, std::index_sequence<I...>) {
-    const __m128i zero = _mm_setzero_si128();
-    (store128(p + 16 * I, zero), ...);
-}
 
 #if defined(QV_AES_AVX)
 // With AVX, 32 bytes a store, and a last 16-byte store when n is odd.
@@ -562,7 +620,7 @@ QV_AES_INLINE void ctr32_start_n(const AesContext& ctx, const std::uint8_t* j0, 
     Run<L, Nr> st;
     load_keys(st, ctx);
     __m128i x[1] = {load128(j0)};
-    encrypt_regs<Xmm>(x, st);
+    encrypt_regs<Xmm>(x, in_memory(st));
     store128(e_j0, x[0]);
     finish(st);
 }
@@ -577,10 +635,10 @@ QV_AES_INLINE void ctr32_xor_n(const AesContext& ctx, const std::uint8_t* j0, st
     if (const std::size_t rest = length % 16; rest != 0) {
         alignas(16) std::uint8_t block[16] = {};
         const std::size_t whole = length - rest;
-        std::memcpy(block, in + whole, rest);
+        copy_bytes(block, in + whole, rest);
         run_group<Ctr32, Xmm, 1>(st, block, block);
-        std::memcpy(out + whole, block, rest);
-        wipe_bytes(block, sizeof block);
+        copy_bytes(out + whole, block, rest);
+        store_zeros(block, std::make_index_sequence<1>{});
     }
     finish(st);
 }

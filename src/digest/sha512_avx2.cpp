@@ -225,8 +225,11 @@ void sha512_compress_avx2(std::uint64_t state[8], const std::uint8_t* blocks, st
         blocks += 256;
         n -= 2;
     }
-    wipe_bytes(wk, sizeof wk);  // the schedule holds the message
-    wipe_vector_registers_avx();  // and so do the registers, with HMAC's keyed states
+    // The registers hold the message and HMAC's keyed states, the schedule
+    // the message: the registers first, since the call to wipe_bytes could
+    // save them (a lazy binding, a callee's saves on 64-bit Windows).
+    wipe_vector_registers_avx();
+    wipe_bytes(wk, sizeof wk);
 }
 
 #undef QV_TARGET

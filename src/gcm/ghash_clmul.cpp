@@ -116,9 +116,9 @@ QV_CLMUL_INLINE __m128i times_inverse_x(__m128i v) {
         for (int i = 1; i <= top; ++i) scaled[top + i] = times_inverse_x(power[top + i]);
     }
     for (int i = 1; i <= kPowers; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(t[kPowers - i]), scaled[i]);
+    wipe_vector_registers_sse();  // first: a callee (a lazy binding) may save them
     wipe_bytes(power, sizeof power);
     wipe_bytes(scaled, sizeof scaled);
-    wipe_vector_registers_sse();
 }
 
 // H and H^2, what runs of fewer than eight blocks take.
