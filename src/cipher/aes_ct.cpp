@@ -101,16 +101,16 @@ void aes_ct_encrypt_blocks(const AesContext& ctx, const std::uint8_t* in, std::u
     SlicedContext s;
     slice_keys(s, ctx);
     SlicedAes::encrypt_blocks(s, in, out, n);
+    wipe_vector_registers_sse();  // before the calls that could save them
     wipe_object(s);
-    wipe_vector_registers_sse();
 }
 
 void aes_ct_decrypt_blocks(const AesContext& ctx, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
     SlicedContext s;
     slice_keys(s, ctx);
     SlicedAes::decrypt_blocks(s, in, out, n);
+    wipe_vector_registers_sse();  // before the calls that could save them
     wipe_object(s);
-    wipe_vector_registers_sse();
 }
 
 void aes_ct_whole_blocks(AesContext& ctx, std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
@@ -120,9 +120,9 @@ void aes_ct_whole_blocks(AesContext& ctx, std::uint8_t* out, const std::uint8_t*
     std::uint8_t scratch[mode_detail::kRunBlocks * kAesBlock];
     mode_detail::whole_blocks<SlicedAes>(s, out, in, n, scratch);
     std::memcpy(ctx.chain, s.chain, sizeof s.chain);
+    wipe_vector_registers_sse();  // before the calls that could save them
     wipe_bytes(scratch, sizeof scratch);
     wipe_object(s);
-    wipe_vector_registers_sse();
 }
 
 void aes_ct_cbc_mac(const AesContext& ctx, std::uint8_t* mac, const std::uint8_t* in, std::size_t n) {
@@ -133,8 +133,8 @@ void aes_ct_cbc_mac(const AesContext& ctx, std::uint8_t* mac, const std::uint8_t
         mode_detail::xor_bytes(mac, mac, in, kAesBlock);
         SlicedAes::encrypt_blocks(s, mac, mac, 1);
     }
+    wipe_vector_registers_sse();  // before the calls that could save them
     wipe_object(s);
-    wipe_vector_registers_sse();
 }
 
 // GCM's counter mode: groups of counter blocks enciphered together. The
@@ -165,9 +165,9 @@ void aes_ct_ctr32_xor(const AesContext& ctx, const std::uint8_t* j0, const std::
         out += bytes;
         length -= bytes;
     }
+    wipe_vector_registers_sse();  // before the calls that could save them
     wipe_bytes(k, sizeof k);
     wipe_object(s);
-    wipe_vector_registers_sse();
 }
 
 }  // namespace quelvor

@@ -137,11 +137,14 @@ TEST_F(StackResidue, AesExportsLeaveNoRoundKeyBelowTheCaller) {
         ASSERT_TRUE(quelvor::rijndael_impl_select(*e.rijndael));
         const Bytes key = pattern(key_len, static_cast<int>(key_len));
         std::vector<Bytes> secrets = round_keys(key);
-        // GCM's hash key H = E(0), and the round keys of the 128-bit-block
-        // AES_ family, which are AES's.
+        // GCM's hash key H = E(0) as the engines take it in (the powers of H
+        // they compute from it are in their own forms, not looked for).
         Bytes h(16, 0);
-        ASSERT_EQ(AES128_BytesMode(h.data(), h.data(), 16, key.data(), 1, "ECB", nullptr), 0) << "the key length";
-        if (key_len == 16) secrets.push_back(h);
+        const std::int32_t h_rc = key_len == 16   ? AES128_BytesMode(h.data(), h.data(), 16, key.data(), 1, "ECB", nullptr)
+                                  : key_len == 24 ? AES192_BytesMode(h.data(), h.data(), 16, key.data(), 1, "ECB", nullptr)
+                                                  : AES256_BytesMode(h.data(), h.data(), 16, key.data(), 1, "ECB", nullptr);
+        ASSERT_EQ(h_rc, 0);
+        secrets.push_back(h);
         Bytes out(data.size() + 8), back(data.size());
         const std::uint32_t wrap = key_len == 16 ? CIPHER_OPT_AES128 : key_len == 24 ? CIPHER_OPT_AES192 : CIPHER_OPT_AES256;
         std::uint8_t tag[16];
