@@ -4,17 +4,36 @@
 // can reach memory long after the routine returned: a signal frame, a lazy
 // symbol binding or the next function that spills it writes it to the stack.
 //
-// The clobber lists tell the compiler: where the calling convention keeps
-// registers for the caller (xmm6-xmm15 on 64-bit Windows) it saves the
-// caller's values on entry and puts them back on return, so only those
-// values, never the routine's, are left in them.
+// On x86-64 System V every register is zeroed. On 64-bit Windows xmm6-xmm15
+// belong to the caller (platform/vector_abi.hpp): a routine that uses them
+// saves the caller's values on entry and puts them back on return, which
+// leaves none of its own there, so only xmm0-xmm5 are zeroed and named as
+// clobbered. Naming all sixteen would make every routine save and restore
+// ten registers it may not even use (some twenty memory operations a call).
 #pragma once
 
 #if defined(__x86_64__)
 
+#include "vector_abi.hpp"
+
+#if QV_CALLEE_SAVED_XMM6_TO_XMM15
+#define QV_VECTOR_CLOBBERS "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "memory"
+#define QV_ZERO_XMM6_TO_15_SSE ""
+#define QV_ZERO_XMM6_TO_15_AVX ""
+#else
 #define QV_VECTOR_CLOBBERS                                                                                      \
     "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", \
         "xmm13", "xmm14", "xmm15", "memory"
+#define QV_ZERO_XMM6_TO_15_SSE                                                                                  \
+    "\n\tpxor %%xmm6, %%xmm6\n\tpxor %%xmm7, %%xmm7\n\tpxor %%xmm8, %%xmm8\n\tpxor %%xmm9, %%xmm9"           \
+    "\n\tpxor %%xmm10, %%xmm10\n\tpxor %%xmm11, %%xmm11\n\tpxor %%xmm12, %%xmm12\n\tpxor %%xmm13, %%xmm13" \
+    "\n\tpxor %%xmm14, %%xmm14\n\tpxor %%xmm15, %%xmm15"
+#define QV_ZERO_XMM6_TO_15_AVX                                                                                  \
+    "\n\tvpxor %%xmm6, %%xmm6, %%xmm6\n\tvpxor %%xmm7, %%xmm7, %%xmm7\n\tvpxor %%xmm8, %%xmm8, %%xmm8"         \
+    "\n\tvpxor %%xmm9, %%xmm9, %%xmm9\n\tvpxor %%xmm10, %%xmm10, %%xmm10\n\tvpxor %%xmm11, %%xmm11, %%xmm11"   \
+    "\n\tvpxor %%xmm12, %%xmm12, %%xmm12\n\tvpxor %%xmm13, %%xmm13, %%xmm13\n\tvpxor %%xmm14, %%xmm14, %%xmm14" \
+    "\n\tvpxor %%xmm15, %%xmm15, %%xmm15"
+#endif
 
 namespace quelvor {
 
@@ -23,9 +42,7 @@ namespace quelvor {
 [[gnu::always_inline]] inline void wipe_vector_registers_sse() {
     asm volatile(
         "pxor %%xmm0, %%xmm0\n\tpxor %%xmm1, %%xmm1\n\tpxor %%xmm2, %%xmm2\n\tpxor %%xmm3, %%xmm3\n\t"
-        "pxor %%xmm4, %%xmm4\n\tpxor %%xmm5, %%xmm5\n\tpxor %%xmm6, %%xmm6\n\tpxor %%xmm7, %%xmm7\n\t"
-        "pxor %%xmm8, %%xmm8\n\tpxor %%xmm9, %%xmm9\n\tpxor %%xmm10, %%xmm10\n\tpxor %%xmm11, %%xmm11\n\t"
-        "pxor %%xmm12, %%xmm12\n\tpxor %%xmm13, %%xmm13\n\tpxor %%xmm14, %%xmm14\n\tpxor %%xmm15, %%xmm15"
+        "pxor %%xmm4, %%xmm4\n\tpxor %%xmm5, %%xmm5" QV_ZERO_XMM6_TO_15_SSE
         :
         :
         : QV_VECTOR_CLOBBERS);
@@ -36,11 +53,8 @@ namespace quelvor {
 [[gnu::always_inline]] inline void wipe_vector_registers_avx() {
     asm volatile(
         "vpxor %%xmm0, %%xmm0, %%xmm0\n\tvpxor %%xmm1, %%xmm1, %%xmm1\n\tvpxor %%xmm2, %%xmm2, %%xmm2\n\t"
-        "vpxor %%xmm3, %%xmm3, %%xmm3\n\tvpxor %%xmm4, %%xmm4, %%xmm4\n\tvpxor %%xmm5, %%xmm5, %%xmm5\n\t"
-        "vpxor %%xmm6, %%xmm6, %%xmm6\n\tvpxor %%xmm7, %%xmm7, %%xmm7\n\tvpxor %%xmm8, %%xmm8, %%xmm8\n\t"
-        "vpxor %%xmm9, %%xmm9, %%xmm9\n\tvpxor %%xmm10, %%xmm10, %%xmm10\n\tvpxor %%xmm11, %%xmm11, %%xmm11\n\t"
-        "vpxor %%xmm12, %%xmm12, %%xmm12\n\tvpxor %%xmm13, %%xmm13, %%xmm13\n\tvpxor %%xmm14, %%xmm14, %%xmm14\n\t"
-        "vpxor %%xmm15, %%xmm15, %%xmm15"
+        "vpxor %%xmm3, %%xmm3, %%xmm3\n\tvpxor %%xmm4, %%xmm4, %%xmm4\n\tvpxor %%xmm5, %%xmm5, %%xmm5"
+        QV_ZERO_XMM6_TO_15_AVX
         :
         :
         : QV_VECTOR_CLOBBERS);
@@ -49,6 +63,8 @@ namespace quelvor {
 }  // namespace quelvor
 
 #undef QV_VECTOR_CLOBBERS
+#undef QV_ZERO_XMM6_TO_15_SSE
+#undef QV_ZERO_XMM6_TO_15_AVX
 
 #elif defined(__i386__)
 
