@@ -207,6 +207,16 @@ QV_AES_INLINE void copy_bytes(std::uint8_t* to, const std::uint8_t* from, std::s
     }
 }
 
+// The counter's two halves as one register, from the integer registers: a
+// 16-byte load of the two words just stored one by one would wait for both
+// stores to reach the cache (the processor cannot forward two stores into
+// one load), some 15 cycles for every counter taken this way.
+QV_AES_INLINE __m128i counter_block(std::uint64_t lo, std::uint64_t hi) {
+    __m128i v = _mm_cvtsi64_si128(static_cast<long long>(lo));
+    asm("" : "+x"(v));  // kept from being merged back into one load
+    return _mm_insert_epi64(v, static_cast<long long>(hi), 1);
+}
+
 // ---- The rounds, written out. ----
 
 enum class Step { whiten, enc, enclast, dec, declast };
@@ -338,7 +348,7 @@ template <class M, std::size_t N>
 struct Ctr {
     template <class R, std::size_t... J>
     QV_AES_INLINE static void run(R& st, std::uint8_t* out, const std::uint8_t* in, std::index_sequence<J...>) {
-        const __m128i c = _mm_set_epi64x(static_cast<long long>(st.hi), static_cast<long long>(st.lo));
+        const __m128i c = counter_block(st.lo, st.hi);
         const typename M::V base = M::broadcast(c);
         typename M::V x[N] = {M::swap(M::counters(base, static_cast<long long>(J * M::kBlocks)))...};
         encrypt_regs<M>(x, keys_of(st));
@@ -364,7 +374,7 @@ template <class M, int Nr, std::size_t... J>
 QV_AES_INLINE void ctr_aligned_run(Run<M, Nr>& st, std::uint8_t* out, const std::uint8_t* in, std::size_t groups,
                                    std::index_sequence<J...>) {
     constexpr std::size_t N = sizeof...(J), G = N * M::kBlocks;
-    const __m128i c = swap_block(_mm_set_epi64x(static_cast<long long>(st.hi), static_cast<long long>(st.lo)));
+    const __m128i c = swap_block(counter_block(st.lo, st.hi));
     typename M::V block = M::broadcast(c);
     const typename M::V step = M::offsets_add(static_cast<int>(G));
     for (std::size_t g = 0; g < groups; ++g, in += 16 * G, out += 16 * G) {
@@ -600,7 +610,7 @@ QV_AES_INLINE void mode_blocks_n(AesContext& ctx, std::uint8_t* out, const std::
             st.lo = static_cast<std::uint64_t>(_mm_cvtsi128_si64(c));
             st.hi = static_cast<std::uint64_t>(_mm_extract_epi64(c, 1));
             drive_ctr(st, out, in, n);
-            store128(ctx.chain, swap_block(_mm_set_epi64x(static_cast<long long>(st.hi), static_cast<long long>(st.lo))));
+            store128(ctx.chain, swap_block(counter_block(st.lo, st.hi)));
             break;
         }
     }
