@@ -7,7 +7,8 @@
 // below the stack pointer, without a call that would write there, and looks
 // for every round key of both schedules in both byte orders. Every engine
 // the library may choose runs the cases (the table-driven references, which
-// it never chooses, are left out).
+// it never chooses, are left out). The promise is for optimised builds: at
+// -O0 the compiler gives every temporary a stack slot of its own.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -130,6 +131,11 @@ protected:
 };
 
 TEST_F(StackResidue, AesExportsLeaveNoRoundKeyBelowTheCaller) {
+#if !defined(__OPTIMIZE__)
+    GTEST_SKIP() << "an unoptimised build keeps every temporary on the stack; the check is for optimised builds";
+#elif defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer moves frames and pads them; the check is for plain builds";
+#endif
     const Bytes data = pattern(16 * 40, 3), iv = pattern(16, 5);
     for (const Engines& e : engines())
     for (const std::size_t key_len : {16, 24, 32}) {
