@@ -319,7 +319,9 @@ std::string compare_with_portable(const char* core, std::span<const Impl> impls)
             Word a[Words], b[Words];
             for (auto& w : a) w = static_cast<Word>(rng());
             std::copy(std::begin(a), std::end(a), std::begin(b));
-            const auto n = static_cast<std::size_t>(rng() % 5);
+            // Up to nine blocks: code that works on pairs of blocks, a pair ahead,
+            // meets one, two and more pairs with and without an odd block.
+            const auto n = static_cast<std::size_t>(rng() % 10);
             const auto offset = static_cast<std::size_t>(rng() % 4);
             Bytes blocks(offset + n * Block);
             for (auto& x : blocks) x = static_cast<std::uint8_t>(rng());
