@@ -436,40 +436,45 @@ void sha512_compress_avx2(std::uint64_t state[8], const std::uint8_t* blocks, st
     }
     // Here `cur` holds the schedule of the pair at `blocks` (a last odd block
     // is loaded into both halves; only its first copy's rounds run), and p
-    // points to the next round's word in it.
-    for (;;) {
-        if (n >= 3) {
-            const std::uint8_t* first = blocks + 256;
-            const std::uint8_t* second = n >= 4 ? blocks + 384 : first;
-            QV_LOAD(next, first, second, 0, x0);
-            QV_LOAD(next, first, second, 1, x1);
-            QV_LOAD(next, first, second, 2, x2);
-            QV_LOAD(next, first, second, 3, x3);
-            QV_LOAD(next, first, second, 4, x4);
-            QV_LOAD(next, first, second, 5, x5);
-            QV_LOAD(next, first, second, 6, x6);
-            QV_LOAD(next, first, second, 7, x7);
-            for (int i = 8; i != 40; i += 4) {
-                QV_ROUNDS_FOUR_STEPS(p, next, i);
-                p += 16;
-                if (p == cur + 80) QV_FEED_FORWARD();
-                std::swap(x0, x4);
-                std::swap(x1, x5);
-                std::swap(x2, x6);
-                std::swap(x3, x7);
-            }
-        }
-        const std::uint64_t* end = cur + (n >= 2 ? kPairWords : kPairWords / 2);
-        while (p != end) {
-            QV_PLAIN_ROUNDS(p);
+    // points to its first word.
+    while (n >= 3) {
+        const std::uint8_t* first = blocks + 256;
+        const std::uint8_t* second = n >= 4 ? blocks + 384 : first;
+        QV_LOAD(next, first, second, 0, x0);
+        QV_LOAD(next, first, second, 1, x1);
+        QV_LOAD(next, first, second, 2, x2);
+        QV_LOAD(next, first, second, 3, x3);
+        QV_LOAD(next, first, second, 4, x4);
+        QV_LOAD(next, first, second, 5, x5);
+        QV_LOAD(next, first, second, 6, x6);
+        QV_LOAD(next, first, second, 7, x7);
+        for (int i = 8; i != 40; i += 4) {
+            QV_ROUNDS_FOUR_STEPS(p, next, i);
             p += 16;
-            if (p == cur + 80 || p == cur + kPairWords) QV_FEED_FORWARD();
+            if (p == cur + 80) QV_FEED_FORWARD();
+            std::swap(x0, x4);
+            std::swap(x1, x5);
+            std::swap(x2, x6);
+            std::swap(x3, x7);
         }
-        if (n <= 2) break;
+        // The last 32 rounds written out: in a loop with its tests the
+        // compiler ran short of registers and sent a working word to the
+        // stack and back every round (1.2% of the whole).
+        QV_PLAIN_ROUNDS(p);
+        p += 16;
+        QV_PLAIN_ROUNDS(p);
+        p += 16;
+        QV_FEED_FORWARD();
         blocks += 256;
         n -= 2;
         std::swap(cur, next);
         p = cur;
+    }
+    // The last pair, or the last block.
+    for (const std::uint64_t* end = cur + (n == 2 ? kPairWords : kPairWords / 2); p != end;) {
+        QV_PLAIN_ROUNDS(p);
+        p += 16;
+        if (p == cur + 80 || p == cur + kPairWords) QV_FEED_FORWARD();
     }
     // The schedules hold the message.
     wipe_bytes(schedule, sizeof schedule);
