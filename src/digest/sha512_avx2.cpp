@@ -246,8 +246,10 @@ void compress_few(std::uint64_t state[8], const std::uint8_t* blocks, std::size_
 
 // ---- From kPipelineBlocks blocks on: the schedule a pair ahead. ----
 // The schedule of a whole pair is computed before its rounds start, beside
-// the rounds of the pair before: a pair of words every four rounds over the
-// first 128 of its 160, thin enough for the rounds to run at their own pace.
+// the rounds of the pair before: a pair of words every four rounds, thin
+// enough for the rounds to run at their own pace. The 32 pairs computed go
+// beside its first 128 rounds, the 8 loaded from the message (for the pair
+// after, into the words its own first rounds have read) beside the last 32.
 // The first pair has no pair before it: its schedule comes beside the rounds
 // of its first block as above, and the rounds of its second block carry the
 // whole schedule of the next pair; that start costs about what ten pairs
@@ -435,9 +437,9 @@ void sha512_compress_avx2(std::uint64_t state[8], const std::uint8_t* blocks, st
         p = cur;
     }
     // Here `cur` holds the schedule of the pair at `blocks` (a last odd block
-    // is loaded into both halves; only its first copy's rounds run), and p
-    // points to its first word.
-    while (n >= 3) {
+    // is loaded into both halves; only its first copy's rounds run), p points
+    // to its first word, and the first eight pairs of the next are loaded.
+    if (n >= 3) {
         const std::uint8_t* first = blocks + 256;
         const std::uint8_t* second = n >= 4 ? blocks + 384 : first;
         QV_LOAD(next, first, second, 0, x0);
@@ -448,6 +450,8 @@ void sha512_compress_avx2(std::uint64_t state[8], const std::uint8_t* blocks, st
         QV_LOAD(next, first, second, 5, x5);
         QV_LOAD(next, first, second, 6, x6);
         QV_LOAD(next, first, second, 7, x7);
+    }
+    while (n >= 3) {
         for (int i = 8; i != 40; i += 4) {
             QV_ROUNDS_FOUR_STEPS(p, next, i);
             p += 16;
@@ -457,13 +461,25 @@ void sha512_compress_avx2(std::uint64_t state[8], const std::uint8_t* blocks, st
             std::swap(x2, x6);
             std::swap(x3, x7);
         }
-        // The last 32 rounds written out: in a loop with its tests the
-        // compiler ran short of registers and sent a working word to the
-        // stack and back every round (1.2% of the whole).
-        QV_PLAIN_ROUNDS(p);
-        p += 16;
-        QV_PLAIN_ROUNDS(p);
-        p += 16;
+        // The last 32 rounds, beside the loads of the pair after next into
+        // `cur`, whose words 0 .. 15 and 80 .. 95 they have read. Written out:
+        // in a loop with its tests the compiler sent a working word to the
+        // stack and back every round.
+        if (n >= 5) {
+            const std::uint8_t* first = blocks + 512;
+            const std::uint8_t* second = n >= 6 ? blocks + 640 : first;
+            QV_SIXTEEN_ROUNDS(p, QV_NOTHING, QV_LOAD(cur, first, second, 0, x0), QV_NOTHING, QV_LOAD(cur, first, second, 1, x1),
+                              QV_NOTHING, QV_LOAD(cur, first, second, 2, x2), QV_NOTHING, QV_LOAD(cur, first, second, 3, x3));
+            p += 16;
+            QV_SIXTEEN_ROUNDS(p, QV_NOTHING, QV_LOAD(cur, first, second, 4, x4), QV_NOTHING, QV_LOAD(cur, first, second, 5, x5),
+                              QV_NOTHING, QV_LOAD(cur, first, second, 6, x6), QV_NOTHING, QV_LOAD(cur, first, second, 7, x7));
+            p += 16;
+        } else {
+            QV_PLAIN_ROUNDS(p);
+            p += 16;
+            QV_PLAIN_ROUNDS(p);
+            p += 16;
+        }
         QV_FEED_FORWARD();
         blocks += 256;
         n -= 2;
