@@ -468,11 +468,13 @@ void sha512_compress_avx2(std::uint64_t state[8], const std::uint8_t* blocks, st
         if (n >= 5) {
             const std::uint8_t* first = blocks + 512;
             const std::uint8_t* second = n >= 6 ? blocks + 640 : first;
-            QV_SIXTEEN_ROUNDS(p, QV_NOTHING, QV_LOAD(cur, first, second, 0, x0), QV_NOTHING, QV_LOAD(cur, first, second, 1, x1),
-                              QV_NOTHING, QV_LOAD(cur, first, second, 2, x2), QV_NOTHING, QV_LOAD(cur, first, second, 3, x3));
+            QV_SIXTEEN_ROUNDS(p, QV_NOTHING, QV_LOAD(cur, first, second, 0, x0), QV_NOTHING,
+                              QV_LOAD(cur, first, second, 1, x1), QV_NOTHING, QV_LOAD(cur, first, second, 2, x2),
+                              QV_NOTHING, QV_LOAD(cur, first, second, 3, x3));
             p += 16;
-            QV_SIXTEEN_ROUNDS(p, QV_NOTHING, QV_LOAD(cur, first, second, 4, x4), QV_NOTHING, QV_LOAD(cur, first, second, 5, x5),
-                              QV_NOTHING, QV_LOAD(cur, first, second, 6, x6), QV_NOTHING, QV_LOAD(cur, first, second, 7, x7));
+            QV_SIXTEEN_ROUNDS(p, QV_NOTHING, QV_LOAD(cur, first, second, 4, x4), QV_NOTHING,
+                              QV_LOAD(cur, first, second, 5, x5), QV_NOTHING, QV_LOAD(cur, first, second, 6, x6),
+                              QV_NOTHING, QV_LOAD(cur, first, second, 7, x7));
             p += 16;
         } else {
             QV_PLAIN_ROUNDS(p);
