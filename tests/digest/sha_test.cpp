@@ -319,7 +319,11 @@ std::string compare_with_portable(const char* core, std::span<const Impl> impls)
             Word a[Words], b[Words];
             for (auto& w : a) w = static_cast<Word>(rng());
             std::copy(std::begin(a), std::end(a), std::begin(b));
-            const auto n = static_cast<std::size_t>(rng() % 5);
+            // Up to nine blocks, and every fourth round 18 to 25: code that works
+            // on pairs of blocks (from some twenty on a pair ahead) meets one,
+            // two and more pairs, with and without an odd block, on both sides
+            // of where it changes course.
+            const auto n = static_cast<std::size_t>(round % 4 == 3 ? 18 + rng() % 8 : rng() % 10);
             const auto offset = static_cast<std::size_t>(rng() % 4);
             Bytes blocks(offset + n * Block);
             for (auto& x : blocks) x = static_cast<std::uint8_t>(rng());
