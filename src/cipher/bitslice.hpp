@@ -471,7 +471,11 @@ void slice_key(KeyPlanes& planes, const std::uint8_t* key) {
 #pragma GCC unroll 64
     for (int i = 0; i < 64; ++i) {
         const int from = kBatchMap<Nb>[i];
-        if (from >= 0) bytes[i] = key[from % (4 * Nb)];
+        // Each byte read from the key itself: Clang otherwise loads the key
+        // into a register and leaves a copy of it in a stack slot of its own.
+        const std::uint8_t* k = key;
+        asm("" : "+r"(k));
+        if (from >= 0) bytes[i] = k[from % (4 * Nb)];
     }
     to_planes(planes, bytes);
     wipe_bytes(bytes, sizeof bytes);
