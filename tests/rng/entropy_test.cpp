@@ -121,10 +121,13 @@ TEST(Entropy, DrainIsDueOnlyWithBytesAndAfterAHundredMilliseconds) {
     EXPECT_EQ(quelvor::reseed_from_pools(*acc, out, 0), 0u) << "31 bytes are too few";
     add_to_pool0(2);
     // A stored high word above the current one counts as time running back,
-    // one below as 10 s gone by, whatever the low words.
-    acc->last_reseed_time[0] += 1;
+    // one below as 10 s gone by, whatever the low words. The clock's high
+    // word moves on every 429 s, so the stored one may already be a step
+    // behind it: two above is above either way, one below the stored one
+    // below either way.
+    acc->last_reseed_time[0] += 2;
     EXPECT_EQ(quelvor::reseed_from_pools(*acc, out, 0), 0u);
-    acc->last_reseed_time[0] -= 2;
+    acc->last_reseed_time[0] -= 3;
     EXPECT_EQ(quelvor::reseed_from_pools(*acc, out, 0), 20u);
     EXPECT_EQ(acc->reseed_count, 3);
 }
