@@ -123,8 +123,8 @@ TEST(Entropy, DrainIsDueOnlyWithBytesAndAfterAHundredMilliseconds) {
     // A stored high word above the current one counts as time running back,
     // one below as 10 s gone by, whatever the low words. The clock's high
     // word moves on every 429 s, so the stored one may already be a step
-    // behind it: two above is above either way, one below the stored one
-    // below either way.
+    // behind it: two above the stored word is above the clock's either way,
+    // and one below the stored word is below it either way.
     acc->last_reseed_time[0] += 2;
     EXPECT_EQ(quelvor::reseed_from_pools(*acc, out, 0), 0u);
     acc->last_reseed_time[0] -= 3;
