@@ -220,7 +220,8 @@ TEST(FipsTest, RngTestExport) {
     EXPECT_NE(text.find(std::string("Test sample was:-") + qvtest::kTextLineEnd), std::string::npos);
     const std::int32_t r = RAN_Test(nullptr);
     EXPECT_TRUE(r == 0 || r == 1) << r;
-    EXPECT_TRUE(RNG_Test("") == 0 || RNG_Test("") == 1);
+    const std::int32_t no_report = RNG_Test("");  // one call: a second sample could give the other verdict
+    EXPECT_TRUE(no_report == 0 || no_report == 1) << no_report;
     EXPECT_EQ(RNG_Test(dir.file("no/such/dir/report").c_str()), -PRNG_ERR_FILE_CREATE);
 }
 
