@@ -24,11 +24,11 @@ static const unsigned char iv[16] = {0xf0, 0xf1, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0
                                      0xf8, 0xf9, 0xfa, 0xfb, 0xfc, 0xfd, 0xfe, 0xff};
 static int quick;
 
-enum row { AES_STREAM, GCM_NEXT, CTR_ONE_SHOT, GCM_ONE_SHOT, HASH, HMAC };
+enum row_kind { AES_STREAM, GCM_NEXT, CTR_ONE_SHOT, GCM_ONE_SHOT, HASH, HMAC };
 
-struct spec {
+struct rate_row {
     const char* name;
-    enum row kind;
+    enum row_kind kind;
     int key_bits;       /* AES_STREAM: 128 or 256 */
     const char* mode;   /* AES_STREAM */
     unsigned encrypt;   /* AES_STREAM */
@@ -43,7 +43,7 @@ static void check(int rc, const char* name) {
     }
 }
 
-static int call(const struct spec* s, int handle) {
+static int call(const struct rate_row* s, int handle) {
     switch (s->kind) {
         case AES_STREAM:
             return s->key_bits == 256 ? AES256_Update(handle, buf, s->bytes) : AES128_Update(handle, buf, s->bytes);
@@ -61,7 +61,7 @@ static int call(const struct spec* s, int handle) {
     return -1;
 }
 
-static int open_handle(const struct spec* s) {
+static int open_handle(const struct rate_row* s) {
     int h = 0;
     if (s->kind == AES_STREAM)
         h = s->key_bits == 256 ? AES256_Init(key, s->encrypt, s->mode, iv) : AES128_Init(key, s->encrypt, s->mode, iv);
@@ -71,12 +71,12 @@ static int open_handle(const struct spec* s) {
     return h;
 }
 
-static void close_handle(const struct spec* s, int h) {
+static void close_handle(const struct rate_row* s, int h) {
     if (s->kind == AES_STREAM) AES128_Final(h);
     else if (s->kind == GCM_NEXT) GCM_FinishKey(h);
 }
 
-static double rate(const struct spec* s) {
+static double rate(const struct rate_row* s) {
     double best = 0;
     const int h = open_handle(s);
     /* Calls between two readings of the clock: about 1 MiB of data, so that
@@ -97,7 +97,7 @@ static double rate(const struct spec* s) {
     return best;
 }
 
-static const struct spec rows[] = {
+static const struct rate_row rows[] = {
     {"AES-128 ECB 16 KiB", AES_STREAM, 128, "ECB", 1, 0, KIB16},
     {"AES-128 CTR 16 KiB", AES_STREAM, 128, "CTR", 1, 0, KIB16},
     {"AES-128 CBC decrypt 16 KiB", AES_STREAM, 128, "CBC", 0, 0, KIB16},
