@@ -72,7 +72,7 @@ static int open_handle(const struct rate_row* s) {
 }
 
 static void close_handle(const struct rate_row* s, int h) {
-    if (s->kind == AES_STREAM) AES128_Final(h);
+    if (s->kind == AES_STREAM) AES128_Final(h); /* one slot serves the three key sizes */
     else if (s->kind == GCM_NEXT) GCM_FinishKey(h);
 }
 
@@ -91,7 +91,8 @@ static double rate(const struct rate_row* s) {
             n += batch;
             t = (double)(clock() - t0) / CLOCKS_PER_SEC;
         } while (!quick && t < 0.15);
-        if (t > 0 && (double)n * s->bytes / t / 1e6 > best) best = (double)n * s->bytes / t / 1e6;
+        const double mbs = t > 0 ? (double)n * s->bytes / t / 1e6 : 0;
+        if (mbs > best) best = mbs;
     }
     close_handle(s, h);
     return best;

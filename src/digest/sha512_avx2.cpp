@@ -379,17 +379,11 @@ QV_TARGET void store_pair(std::uint64_t* to, int i, __m256i x) {
 
 // The end of a block: the working words are added into H0..H7 and go on from
 // there, b ^ c with them.
-#define QV_FEED_FORWARD()  \
-    do {                   \
-        a = state[0] += a; \
-        b = state[1] += b; \
-        c = state[2] += c; \
-        d = state[3] += d; \
-        e = state[4] += e; \
-        f = state[5] += f; \
-        g = state[6] += g; \
-        h = state[7] += h; \
-        bc = b ^ c;        \
+// As QV_FEED_FORWARD_C, and b ^ c for the first round's Maj.
+#define QV_FEED_FORWARD()     \
+    do {                      \
+        QV_FEED_FORWARD_C(); \
+        bc = b ^ c;           \
     } while (0)
 
 [[gnu::target("avx2,bmi,bmi2")]]

@@ -19,12 +19,14 @@
 #include "cipher/aes.hpp"
 #include "cipher/rijndael.hpp"
 #include "quelvor.h"
+#include "support/key_material.hpp"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = qvtest::KeyBytes;
+using qvtest::pattern;
 
 // Deeper than any export's chain of frames.
 constexpr std::size_t kDepth = 48 * 1024;
@@ -50,21 +52,18 @@ constexpr std::size_t kRedZone = 256;
     for (std::size_t i = 0; i < (kDepth - kRedZone) / 8; ++i) out[i] = from[i];
 }
 
-// Where each secret (16 bytes, as written or with every 32-bit word
-// byte-reversed) is found, as text; empty when none is.
+// Where each secret is found (16 bytes in either byte order), as text; empty
+// when none is.
 std::string found(const std::vector<std::uint64_t>& below, const std::vector<Bytes>& secrets) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(below.data());
     const std::size_t n = below.size() * 8;
     std::string s;
-    for (std::size_t k = 0; k < secrets.size(); ++k) {
-        Bytes swapped = secrets[k];
-        for (std::size_t w = 0; w < 16; w += 4) std::swap(swapped[w], swapped[w + 3]), std::swap(swapped[w + 1], swapped[w + 2]);
+    for (std::size_t k = 0; k < secrets.size(); ++k)
         for (std::size_t at = 0; at + 16 <= n; at += 4)
-            if (std::memcmp(bytes + at, secrets[k].data(), 16) == 0 || std::memcmp(bytes + at, swapped.data(), 16) == 0) {
+            if (qvtest::holds_secret(bytes + at, secrets[k])) {
                 s += " secret " + std::to_string(k) + " at " + std::to_string(kDepth - at) + " bytes below";
                 break;
             }
-    }
     return s;
 }
 
@@ -74,29 +73,6 @@ std::string residue(const std::function<void()>& f, const std::vector<Bytes>& se
     run(&f);
     copy_below(below.data());
     return found(below, secrets);
-}
-
-Bytes pattern(std::size_t n, int salt) {
-    Bytes b(n);
-    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(i * 37 + salt);
-    return b;
-}
-
-// The round keys of both schedules (the key itself among them) as 16-byte
-// values, in the order the schedules store their words.
-std::vector<Bytes> round_keys(const Bytes& key) {
-    std::vector<Bytes> out;
-    std::uint32_t rk[60];
-    for (const bool dec : {false, true}) {
-        const int nr = dec ? quelvor::aes_expand_dec_key(rk, key.data(), static_cast<int>(8 * key.size()))
-                           : quelvor::aes_expand_key(rk, key.data(), static_cast<int>(8 * key.size()));
-        for (int r = 0; r <= nr; ++r) {
-            Bytes b(16);
-            std::memcpy(b.data(), rk + 4 * r, 16);
-            out.push_back(b);
-        }
-    }
-    return out;
 }
 
 // The AES engine and the variable-block engine chosen together, from the
@@ -142,7 +118,7 @@ TEST_F(StackResidue, AesExportsLeaveNoRoundKeyBelowTheCaller) {
         ASSERT_TRUE(quelvor::aes_impl_select(*e.aes));
         ASSERT_TRUE(quelvor::rijndael_impl_select(*e.rijndael));
         const Bytes key = pattern(key_len, static_cast<int>(key_len));
-        std::vector<Bytes> secrets = round_keys(key);
+        std::vector<Bytes> secrets = qvtest::aes_round_keys(key);
         // GCM's hash key H = E(0) as the engines take it in (the powers of H
         // they compute from it are in their own forms, not looked for).
         Bytes h(16, 0);

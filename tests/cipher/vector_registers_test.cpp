@@ -23,13 +23,14 @@
 #include "gcm/ghash.hpp"
 #include "platform/cpu.hpp"
 #include "quelvor.h"
+#include "support/key_material.hpp"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 
 namespace {
 
 using namespace quelvor;
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = qvtest::KeyBytes;
 
 // The sixteen registers, 32 bytes each (the upper halves read only with AVX).
 struct Registers {
@@ -90,43 +91,18 @@ std::string nonzero(const Registers& regs) {
 }
 
 // The 16-byte values that must not be left behind, found in any register
-// half: each as written and with every 32-bit word byte-reversed.
+// half in either byte order.
 std::string holding(const Registers& regs, const std::vector<Bytes>& secrets) {
     std::string s;
     for (int i = 0; i < 16; ++i)
         for (int half = 0; half < 2; ++half)
-            for (std::size_t k = 0; k < secrets.size(); ++k) {
-                Bytes swapped = secrets[k];
-                for (std::size_t w = 0; w < 16; w += 4) std::swap(swapped[w], swapped[w + 3]), std::swap(swapped[w + 1], swapped[w + 2]);
-                if (std::memcmp(regs.r[i] + 16 * half, secrets[k].data(), 16) == 0 ||
-                    std::memcmp(regs.r[i] + 16 * half, swapped.data(), 16) == 0)
+            for (std::size_t k = 0; k < secrets.size(); ++k)
+                if (qvtest::holds_secret(regs.r[i] + 16 * half, secrets[k]))
                     s += " ymm" + std::to_string(i) + (half ? " (upper)" : "") + " holds secret " + std::to_string(k);
-            }
     return s;
 }
 
-// The round keys of both schedules as 16-byte values, in the order the
-// schedules store their words.
-std::vector<Bytes> round_keys(const Bytes& key) {
-    std::vector<Bytes> out;
-    std::uint32_t rk[60];
-    for (const bool dec : {false, true}) {
-        const int nr = dec ? aes_expand_dec_key(rk, key.data(), static_cast<int>(8 * key.size()))
-                           : aes_expand_key(rk, key.data(), static_cast<int>(8 * key.size()));
-        for (int r = 0; r <= nr; ++r) {
-            Bytes b(16);
-            std::memcpy(b.data(), rk + 4 * r, 16);
-            out.push_back(b);
-        }
-    }
-    return out;
-}
-
-Bytes pattern(std::size_t n, int salt) {
-    Bytes b(n);
-    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(i * 37 + salt);
-    return b;
-}
+using qvtest::pattern;
 
 TEST(VectorRegisters, HardwareAesEnginesLeaveEveryRegisterZero) {
     int ran = 0;
@@ -232,7 +208,7 @@ TEST(VectorRegisters, CarryLessGhashAndShaCoresLeaveEveryRegisterZero) {
 TEST(VectorRegisters, AesExportsLeaveNoRoundKey) {
     if (!aes_ni_usable()) GTEST_SKIP() << "no AES-NI on this CPU";
     const Bytes key = pattern(32, 77), iv = pattern(16, 5), data = pattern(16 * 40, 3);
-    const std::vector<Bytes> secrets = round_keys(key);
+    const std::vector<Bytes> secrets = qvtest::aes_round_keys(key);
     Bytes out(data.size() + 8), back(data.size());
     std::int32_t handle = 0;
     const struct {
