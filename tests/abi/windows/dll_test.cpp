@@ -322,7 +322,9 @@ TEST(DllLoadDeathTest, ExitWhileThreadsStreamDigests) {
             HMODULE dll = LoadLibraryA(kDll);
             if (!dll) std::_Exit(2);
             const Exports e = find_exports(dll);
-            static std::string big(1 << 20, 'q');
+            // Never destroyed: exit runs the static destructors while the
+            // threads still read it, and a freed buffer faults them.
+            static const std::string& big = *new std::string(1 << 20, 'q');
             for (int i = 0; i < 8; ++i)
                 std::thread([e] {
                     char hex[41];
